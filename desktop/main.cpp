@@ -1,0 +1,78 @@
+// The desktop program: the game in a window, or with --headless, frame by frame without one.
+//   halyard [--headless] [--frames N] [--size WxH] [--resources DIR]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "AppDelegate.h"
+#include "app/Application.h"
+#include "core/Log.h"
+#include "render/headless/HeadlessBackend.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;  // headless: frames to run; -1 until quit
+    int width = 1280;
+    int height = 720;
+    std::string resources = HALYARD_DEFAULT_RESOURCES;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames" && i + 1 < argc) {
+            options.frames = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
+                options.height <= 0) {
+                std::fprintf(stderr, "halyard: --size wants WIDTHxHEIGHT, for example 1280x720\n");
+                return false;
+            }
+        } else if (arg == "--resources" && i + 1 < argc) {
+            options.resources = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: halyard [--headless] [--frames N] [--size WxH] [--resources DIR]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+    keel::Application* app = keel::Application::getInstance();
+    AppDelegate delegate;
+    app->setDelegate(&delegate);
+
+    // The window backend arrives with the renderer; until then the game runs headless.
+    if (!options.headless) {
+        keel::log("halyard: no window backend in this build yet; running headless (use --headless --frames N)");
+    }
+    keel::HeadlessBackend backend;
+    app->setBackend(&backend);
+    if (!app->launch("Halyard", keel::Size(static_cast<float>(options.width), static_cast<float>(options.height)))) {
+        std::fprintf(stderr, "halyard: start-up failed\n");
+        return 1;
+    }
+    if (options.frames < 0) {
+        return app->run();
+    }
+    const auto dt = static_cast<float>(app->getAnimationInterval());
+    for (long i = 0; i < options.frames && !app->isQuitRequested(); ++i) {
+        app->stepFrame(dt);
+    }
+    keel::log("halyard: ran %ld frames headless", options.frames);
+    return app->getExitCode();
+}

@@ -1,0 +1,180 @@
+#include "app/Application.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/Log.h"
+#include "scene/Scene.h"
+
+namespace keel {
+
+Application* Application::getInstance()
+{
+    // Never destroyed: nodes released at exit still reach the scheduler and dispatcher.
+    static Application* instance = new Application();
+    return instance;
+}
+
+bool Application::launch(const std::string& title, const Size& windowPixels)
+{
+    if (delegate_ == nullptr) {
+        log("Application: no delegate to launch");
+        return false;
+    }
+    SurfaceAttributes attributes;
+    delegate_->onSurfaceAttributes(attributes);
+    view_.setTitle(title);
+    view_.setFrameSize(windowPixels);
+    if (backend_ == nullptr || !backend_->open(title, windowPixels)) {
+        log("Application: could not open the window");
+        return false;
+    }
+    if (!delegate_->onLaunched()) {
+        log("Application: the delegate did not finish launching");
+        return false;
+    }
+    return true;
+}
+
+int Application::run()
+{
+    if (backend_ == nullptr) {
+        log("Application: run() without a backend");
+        return 1;
+    }
+    double last = backend_->now();
+    while (!quitRequested_) {
+        backend_->pollEvents(*this);
+        if (quitRequested_) {
+            break;
+        }
+        const double now = backend_->now();
+        double dt = now - last;
+        if (backend_->isRealTime() && dt < animationInterval_) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(animationInterval_ - dt));
+            continue;
+        }
+        last = now;
+        // A stall (debugger, background) must not fling everything across the map.
+        if (dt > 0.25) {
+            dt = animationInterval_;
+        }
+        stepFrame(static_cast<float>(dt));
+    }
+    backend_->close();
+    return exitCode_;
+}
+
+void Application::runWithScene(Scene* scene)
+{
+    const Ref<Scene> keep(scene);
+    if (scene_ == keep) {
+        return;
+    }
+    if (scene_) {
+        if (scene_->isRunning()) {
+            scene_->onExit();
+        }
+        scene_->cleanup();
+    }
+    scene_ = keep;
+    if (scene_) {
+        scene_->onEnter();
+    }
+}
+
+void Application::stepFrame(float dt)
+{
+    scheduler_.drainMainThreadQueue();
+    if (animationRunning_) {
+        actionManager_.update(dt);
+        scheduler_.update(dt);
+        totalTime_ += dt;
+        ++frameCount_;
+        drawList_.clear();
+        if (scene_) {
+            scene_->visit(drawList_, AffineTransform::identity(), 255, Color3B::white());
+        }
+        if (backend_ != nullptr) {
+            backend_->present(drawList_, *this);
+        }
+    }
+}
+
+void Application::setAnimationInterval(double seconds)
+{
+    if (seconds > 0.0) {
+        animationInterval_ = seconds;
+    }
+}
+
+void Application::stopAnimation() { animationRunning_ = false; }
+
+void Application::startAnimation() { animationRunning_ = true; }
+
+void Application::enterBackground()
+{
+    if (inBackground_) {
+        return;
+    }
+    inBackground_ = true;
+    inputDispatcher_.cancelAllTouches();
+    if (delegate_ != nullptr) {
+        delegate_->onEnterBackground();
+    }
+}
+
+void Application::enterForeground()
+{
+    if (!inBackground_) {
+        return;
+    }
+    inBackground_ = false;
+    if (delegate_ != nullptr) {
+        delegate_->onEnterForeground();
+    }
+}
+
+void Application::resizeWindow(const Size& pixels)
+{
+    view_.setFrameSize(pixels);
+    if (resizeCallback_) {
+        resizeCallback_();
+    }
+}
+
+void Application::quit(int exitCode)
+{
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+}
+
+void Application::reset()
+{
+    if (scene_) {
+        if (scene_->isRunning()) {
+            scene_->onExit();
+        }
+        scene_->cleanup();
+        scene_ = nullptr;
+    }
+    actionManager_.removeAllActions();
+    scheduler_.unscheduleAll();
+    scheduler_.update(0.0F);  // compacts what was removed
+    scheduler_.drainMainThreadQueue();
+    inputDispatcher_.removeAllListeners();
+    drawList_.clear();
+    backend_ = nullptr;
+    delegate_ = nullptr;
+    resizeCallback_ = nullptr;
+    view_ = View();
+    animationInterval_ = 1.0 / 60.0;
+    animationRunning_ = true;
+    inBackground_ = false;
+    quitRequested_ = false;
+    exitCode_ = 0;
+    frameCount_ = 0;
+    totalTime_ = 0.0;
+}
+
+}  // namespace keel

@@ -1,0 +1,71 @@
+// Routes touches and keys to listeners.
+//
+// Touch order: listeners with a fixed priority below 0 first (lowest first), then listeners
+// tied to nodes, the node drawn on top first (reverse draw order of the running scene), then
+// fixed priorities of 0 and above. A listener whose node is not running, is paused, or whose
+// listener is disabled is skipped. A finger claimed by a swallowing listener goes no further.
+// Each finger keeps the listeners that claimed it until it ends or is cancelled.
+//
+// The dispatcher holds a Ref to each listener; a node's listeners are dropped when the node
+// is cleaned up or destroyed. Listeners may be added or removed from inside a call-back.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Ref.h"
+#include "core/Vec2.h"
+#include "event/KeyCode.h"
+#include "event/KeyListener.h"
+#include "event/Touch.h"
+#include "event/TouchListener.h"
+
+namespace keel {
+
+class Node;
+
+class InputDispatcher {
+public:
+    enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
+
+    InputDispatcher() = default;
+    InputDispatcher(const InputDispatcher&) = delete;
+    InputDispatcher& operator=(const InputDispatcher&) = delete;
+
+    // Priority follows the node's place in the draw order.
+    void addTouchListener(TouchListener* listener, Node* target);
+    // Priority is the number: lower is asked first; must not be 0 (0 is the scene graph's).
+    void addTouchListenerWithFixedPriority(TouchListener* listener, int priority);
+    void addKeyListener(KeyListener* listener, Node* target);
+    void removeTouchListener(TouchListener* listener);
+    void removeKeyListener(KeyListener* listener);
+    void removeListenersForTarget(const Node* target);
+    void pauseListenersForTarget(const Node* target);
+    void resumeListenersForTarget(const Node* target);
+    void removeAllListeners();
+
+    // Touch input in world design units (the backend converts window pixels).
+    void dispatchTouch(TouchPhase phase, int touchId, const Vec2& worldLocation, const Vec2& viewLocation);
+    void dispatchKey(KeyCode code, bool pressed);
+    // Cancels every finger that is down (the app went to the background).
+    void cancelAllTouches();
+
+    size_t getTouchListenerCount() const;
+    size_t getTouchListenerCountForTarget(const Node* target) const;
+    size_t getKeyListenerCount() const { return keyListeners_.size(); }
+
+private:
+    struct ActiveTouch {
+        Ref<Touch> touch;
+        std::vector<Ref<TouchListener>> claimedBy;
+    };
+
+    std::vector<TouchListener*> orderedTouchListeners() const;
+
+    std::vector<Ref<TouchListener>> touchListeners_;
+    std::vector<Ref<KeyListener>> keyListeners_;
+    std::unordered_map<int, ActiveTouch> activeTouches_;
+};
+
+}  // namespace keel

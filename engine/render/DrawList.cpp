@@ -1,0 +1,136 @@
+#include "render/DrawList.h"
+
+#include <algorithm>
+
+namespace keel {
+
+namespace {
+
+// Two triangles of a quad given as bl, br, tl, tr.
+constexpr uint32_t QUAD_INDICES[6] = {0, 1, 2, 2, 1, 3};
+
+bool isPlainQuad(const Vertex (&q)[4])
+{
+    const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                             q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x;
+    const bool oneColor = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
+    const bool uprightUv = q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v;
+    return axisAligned && oneColor && uprightUv;
+}
+
+Rect intersect(const Rect& a, const Rect& b)
+{
+    const float minX = std::max(a.getMinX(), b.getMinX());
+    const float minY = std::max(a.getMinY(), b.getMinY());
+    const float maxX = std::min(a.getMaxX(), b.getMaxX());
+    const float maxY = std::min(a.getMaxY(), b.getMaxY());
+    // An empty intersection still clips everything: keep a tiny non-empty marker off-screen.
+    if (maxX <= minX || maxY <= minY) {
+        return {minX, minY, 0.0F, 0.0001F};
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+}  // namespace
+
+void DrawList::clear()
+{
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    clipStack_.clear();
+}
+
+DrawList::Batch& DrawList::batchFor(Texture* texture, BlendFunc blend)
+{
+    const Rect clip = clipStack_.empty() ? Rect() : clipStack_.back();
+    if (!batches_.empty()) {
+        Batch& last = batches_.back();
+        if (last.texture == texture && last.blend == blend && last.clip == clip) {
+            return last;
+        }
+    }
+    Batch batch;
+    batch.texture = texture;
+    batch.blend = blend;
+    batch.firstIndex = static_cast<uint32_t>(indices_.size());
+    batch.clip = clip;
+    batches_.push_back(batch);
+    return batches_.back();
+}
+
+void DrawList::addTriangles(Texture* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
+                            const uint16_t* indices, size_t indexCount)
+{
+    if (vertexCount == 0 || indexCount < 3) {
+        return;
+    }
+    Batch& batch = batchFor(texture, blend);
+    batch.plainQuads = false;
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    const size_t whole = indexCount - indexCount % 3;
+    for (size_t i = 0; i < whole; ++i) {
+        const uint16_t index = indices[i];
+        indices_.push_back(base + std::min<uint32_t>(index, static_cast<uint32_t>(vertexCount - 1)));
+    }
+    batch.indexCount += static_cast<uint32_t>(whole);
+}
+
+void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4])
+{
+    Batch& batch = batchFor(texture, blend);
+    if (!isPlainQuad(quad)) {
+        batch.plainQuads = false;
+    }
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), quad, quad + 4);
+    for (const uint32_t index : QUAD_INDICES) {
+        indices_.push_back(base + index);
+    }
+    batch.indexCount += 6;
+}
+
+void DrawList::addColorQuad(const Vec2 (&corners)[4], Color4B color, BlendFunc blend)
+{
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position = corners[i];
+        quad[i].color = color;
+    }
+    addQuad(nullptr, blend, quad);
+}
+
+void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Color4B color)
+{
+    const Vec2 along = to - from;
+    const float length = along.length();
+    if (length <= 0.0F || width <= 0.0F) {
+        return;
+    }
+    const Vec2 dir = along / length;
+    const Vec2 normal(-dir.y * width / 2.0F, dir.x * width / 2.0F);
+    const Vec2 cap = dir * (width / 2.0F);
+    const Vec2 a = from - cap;
+    const Vec2 b = to + cap;
+    const Vec2 corners[4] = {a - normal, b - normal, a + normal, b + normal};
+    // Premultiply so lines blend like everything else.
+    const Color4B premultiplied(static_cast<uint8_t>(color.r * color.a / 255), static_cast<uint8_t>(color.g * color.a / 255),
+                                static_cast<uint8_t>(color.b * color.a / 255), color.a);
+    addColorQuad(corners, premultiplied, BlendFunc::alphaPremultiplied());
+    batches_.back().plainQuads = false;
+}
+
+void DrawList::pushClip(const Rect& worldRect)
+{
+    clipStack_.push_back(clipStack_.empty() ? worldRect : intersect(clipStack_.back(), worldRect));
+}
+
+void DrawList::popClip()
+{
+    if (!clipStack_.empty()) {
+        clipStack_.pop_back();
+    }
+}
+
+}  // namespace keel

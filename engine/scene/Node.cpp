@@ -1,0 +1,535 @@
+#include "scene/Node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "action/Action.h"
+#include "app/Application.h"
+#include "render/DrawList.h"
+#include "scene/Scene.h"
+
+namespace keel {
+
+namespace {
+
+uint64_t nextOrderOfArrival()
+{
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+bool drawsBefore(const Ref<Node>& a, const Ref<Node>& b)
+{
+    if (a->getLocalZOrder() != b->getLocalZOrder()) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    }
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+
+uint8_t multiplyOpacity(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+Color3B multiplyColor(const Color3B& a, const Color3B& b)
+{
+    return {multiplyOpacity(a.r, b.r), multiplyOpacity(a.g, b.g), multiplyOpacity(a.b, b.b)};
+}
+
+}  // namespace
+
+Ref<Node> Node::create() { return makeObject<Node>(); }
+
+bool Node::init() { return true; }
+
+Node::~Node()
+{
+    for (auto& child : children_) {
+        child->parent_ = nullptr;
+    }
+    // A node that was never cleaned up must not leave dangling registrations behind.
+    Application* app = Application::getInstance();
+    app->getScheduler().unscheduleAllForTarget(this);
+    app->getInputDispatcher().removeListenersForTarget(this);
+}
+
+// --- hierarchy -------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child != nullptr ? child->localZOrder_ : 0); }
+
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child != nullptr ? child->tag_ : INVALID_TAG); }
+
+void Node::addChild(Node* child, int localZOrder, int tag)
+{
+    assert(child != nullptr && "addChild needs a node");
+    assert((child == nullptr || child->parent_ == nullptr) && "the child already has a parent; remove it first");
+    if (child == nullptr || child->parent_ != nullptr || child == this) {
+        return;
+    }
+    child->tag_ = tag;
+    insertChild(child, localZOrder);
+    if (running_) {
+        child->onEnter();
+    }
+}
+
+void Node::insertChild(Node* child, int localZOrder)
+{
+    children_.emplace_back(child);
+    child->parent_ = this;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextOrderOfArrival();
+    childrenSorted_ = false;
+}
+
+void Node::detachChild(size_t index, bool cleanup)
+{
+    Ref<Node> child = children_[index];  // keep alive through the exit hooks
+    if (running_ && child->running_) {
+        child->onExit();
+    }
+    if (cleanup) {
+        child->cleanup();
+    }
+    // The exit hooks may have changed the list; find the child again.
+    const auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
+        child->parent_ = nullptr;
+        children_.erase(it);
+    }
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    if (child == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == child) {
+            detachChild(i, cleanup);
+            return;
+        }
+    }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (Node* child = getChildByTag(tag)) {
+        removeChild(child, cleanup);
+    }
+}
+
+void Node::removeAllChildren(bool cleanup)
+{
+    std::vector<Ref<Node>> removed;
+    removed.swap(children_);
+    for (auto& child : removed) {
+        if (running_ && child->running_) {
+            child->onExit();
+        }
+        if (cleanup) {
+            child->cleanup();
+        }
+        child->parent_ = nullptr;
+    }
+}
+
+void Node::removeFromParent(bool cleanup)
+{
+    if (parent_ != nullptr) {
+        parent_->removeChild(this, cleanup);
+    }
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    for (const auto& child : children_) {
+        if (child->tag_ == tag) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const
+{
+    for (const auto& child : children_) {
+        if (child->name_ == name) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+Scene* Node::getScene() const
+{
+    const Node* node = this;
+    while (node->parent_ != nullptr) {
+        node = node->parent_;
+    }
+    return const_cast<Scene*>(dynamic_cast<const Scene*>(node));
+}
+
+void Node::setLocalZOrder(int z)
+{
+    if (z == localZOrder_) {
+        return;
+    }
+    localZOrder_ = z;
+    if (parent_ != nullptr) {
+        parent_->childrenSorted_ = false;
+    }
+}
+
+void Node::reorderChild(Node* child, int localZOrder)
+{
+    if (child == nullptr || child->parent_ != this) {
+        return;
+    }
+    child->orderOfArrival_ = nextOrderOfArrival();
+    child->localZOrder_ = localZOrder;
+    childrenSorted_ = false;
+}
+
+void Node::sortAllChildren()
+{
+    if (!childrenSorted_) {
+        std::stable_sort(children_.begin(), children_.end(), drawsBefore);
+        childrenSorted_ = true;
+    }
+}
+
+// --- geometry --------------------------------------------------------------------------
+
+void Node::markTransformDirty()
+{
+    transformDirty_ = true;
+    onTransformChanged();
+}
+
+void Node::setPosition(const Vec2& position)
+{
+    if (position == position_) {
+        return;
+    }
+    position_ = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor)
+{
+    if (anchor == anchorPoint_) {
+        return;
+    }
+    anchorPoint_ = anchor;
+    markTransformDirty();
+}
+
+Vec2 Node::getAnchorPointInPoints() const
+{
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == ignoreAnchorForPosition_) {
+        return;
+    }
+    ignoreAnchorForPosition_ = ignore;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    if (size == contentSize_) {
+        return;
+    }
+    contentSize_ = size;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) { setScale(scale, scale); }
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    if (scaleX == scaleX_ && scaleY == scaleY_) {
+        return;
+    }
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+
+void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+
+void Node::setRotation(float degrees)
+{
+    if (degrees == rotation_) {
+        return;
+    }
+    rotation_ = degrees;
+    markTransformDirty();
+}
+
+void Node::setVisible(bool visible) { visible_ = visible; }
+
+// --- colour and opacity ------------------------------------------------------------------
+
+void Node::setOpacity(uint8_t opacity) { opacity_ = opacity; }
+
+uint8_t Node::getDisplayedOpacity() const
+{
+    uint8_t result = opacity_;
+    for (const Node* p = parent_; p != nullptr; p = p->parent_) {
+        // An ancestor passes its opacity on only while every node between cascades.
+        if (!p->cascadeOpacity_) {
+            break;
+        }
+        result = multiplyOpacity(result, p->opacity_);
+    }
+    return result;
+}
+
+void Node::setColor(const Color3B& color) { color_ = color; }
+
+Color3B Node::getDisplayedColor() const
+{
+    Color3B result = color_;
+    for (const Node* p = parent_; p != nullptr; p = p->parent_) {
+        if (!p->cascadeColor_) {
+            break;
+        }
+        result = multiplyColor(result, p->color_);
+    }
+    return result;
+}
+
+// --- transforms ----------------------------------------------------------------------------
+
+const AffineTransform& Node::getNodeToParentTransform() const
+{
+    if (transformDirty_) {
+        const Vec2 anchor = getAnchorPointInPoints();
+        const Vec2 origin = ignoreAnchorForPosition_ ? position_ + anchor : position_;
+        AffineTransform t = AffineTransform::translation(origin.x, origin.y);
+        if (rotation_ != 0.0F) {
+            t = t * AffineTransform::rotationClockwise(rotation_);
+        }
+        if (scaleX_ != 1.0F || scaleY_ != 1.0F) {
+            t = t * AffineTransform::scaling(scaleX_, scaleY_);
+        }
+        if (anchor.x != 0.0F || anchor.y != 0.0F) {
+            t = t * AffineTransform::translation(-anchor.x, -anchor.y);
+        }
+        nodeToParent_ = t;
+        transformDirty_ = false;
+    }
+    return nodeToParent_;
+}
+
+AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
+
+AffineTransform Node::getNodeToWorldTransform() const
+{
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p != nullptr; p = p->parent_) {
+        t = p->getNodeToParentTransform() * t;
+    }
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Rect Node::getBoundingBox() const
+{
+    return getNodeToParentTransform().apply(Rect(0.0F, 0.0F, contentSize_.width, contentSize_.height));
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Node::onEnter()
+{
+    running_ = true;
+    if (!paused_) {
+        Application* app = Application::getInstance();
+        app->getScheduler().resumeTarget(this);
+        app->getActionManager().resumeTarget(this);
+        app->getInputDispatcher().resumeListenersForTarget(this);
+    }
+    // Children may be added or removed by their own hooks: walk a copy.
+    const std::vector<Ref<Node>> children = children_;
+    for (const auto& child : children) {
+        if (child->parent_ == this && !child->running_) {
+            child->onEnter();
+        }
+    }
+}
+
+void Node::onExit()
+{
+    Application* app = Application::getInstance();
+    app->getScheduler().pauseTarget(this);
+    app->getActionManager().pauseTarget(this);
+    app->getInputDispatcher().pauseListenersForTarget(this);
+    const std::vector<Ref<Node>> children = children_;
+    for (const auto& child : children) {
+        if (child->parent_ == this && child->running_) {
+            child->onExit();
+        }
+    }
+    running_ = false;
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllCallbacks();
+    unscheduleUpdate();
+    Application::getInstance()->getInputDispatcher().removeListenersForTarget(this);
+    const std::vector<Ref<Node>> children = children_;
+    for (const auto& child : children) {
+        child->cleanup();
+    }
+}
+
+void Node::pause()
+{
+    paused_ = true;
+    Application* app = Application::getInstance();
+    app->getScheduler().pauseTarget(this);
+    app->getActionManager().pauseTarget(this);
+    app->getInputDispatcher().pauseListenersForTarget(this);
+}
+
+void Node::resume()
+{
+    paused_ = false;
+    if (!running_) {
+        return;  // resumed for real on entering the scene
+    }
+    Application* app = Application::getInstance();
+    app->getScheduler().resumeTarget(this);
+    app->getActionManager().resumeTarget(this);
+    app->getInputDispatcher().resumeListenersForTarget(this);
+}
+
+// --- actions -------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action)
+{
+    assert(action != nullptr && "runAction needs an action");
+    if (action == nullptr) {
+        return nullptr;
+    }
+    Application::getInstance()->getActionManager().addAction(action, this, !running_ || paused_);
+    return action;
+}
+
+void Node::stopAllActions() { Application::getInstance()->getActionManager().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Application::getInstance()->getActionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Application::getInstance()->getActionManager().removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag)
+{
+    Application::getInstance()->getActionManager().removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const
+{
+    return Application::getInstance()->getActionManager().getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const
+{
+    return Application::getInstance()->getActionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+// --- scheduling ------------------------------------------------------------------------------
+
+void Node::scheduleUpdate(int priority)
+{
+    Application::getInstance()->getScheduler().scheduleUpdate(this, priority, !running_ || paused_);
+}
+
+void Node::unscheduleUpdate() { Application::getInstance()->getScheduler().unscheduleUpdate(this); }
+
+void Node::update(float /*dt*/) {}
+
+void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key)
+{
+    schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, interval, key);
+}
+
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                    const std::string& key)
+{
+    Application::getInstance()->getScheduler().schedule(std::move(callback), this, interval, repeat, delay,
+                                                         !running_ || paused_, key);
+}
+
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
+{
+    schedule(std::move(callback), 0.0F, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { Application::getInstance()->getScheduler().unschedule(key, this); }
+
+bool Node::isScheduled(const std::string& key) const
+{
+    return Application::getInstance()->getScheduler().isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks()
+{
+    // Also drops the per-frame update hook.
+    Application::getInstance()->getScheduler().unscheduleAllForTarget(this);
+}
+
+// --- drawing -------------------------------------------------------------------------------
+
+void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                 const Color3B& parentColor)
+{
+    if (!visible_) {
+        return;
+    }
+    const AffineTransform world = parentToWorld * getNodeToParentTransform();
+    visitOpacity_ = multiplyOpacity(opacity_, parentOpacity);
+    visitColor_ = multiplyColor(color_, parentColor);
+    const uint8_t childOpacity = cascadeOpacity_ ? visitOpacity_ : 255;
+    const Color3B childColor = cascadeColor_ ? visitColor_ : Color3B::white();
+
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+        children_[i]->visit(list, world, childOpacity, childColor);
+    }
+    draw(list, world);
+    for (; i < children_.size(); ++i) {
+        children_[i]->visit(list, world, childOpacity, childColor);
+    }
+}
+
+void Node::draw(DrawList& list, const AffineTransform& nodeToWorld)
+{
+    if (drawHook_) {
+        drawHook_(list, nodeToWorld);
+    }
+}
+
+}  // namespace keel

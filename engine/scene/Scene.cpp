@@ -1,0 +1,17 @@
+#include "scene/Scene.h"
+
+#include "app/Application.h"
+
+namespace keel {
+
+Ref<Scene> Scene::create() { return makeObject<Scene>(); }
+
+bool Scene::init()
+{
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5F, 0.5F));
+    setContentSize(Application::getInstance()->getView().getVisibleSize());
+    return true;
+}
+
+}  // namespace keel

@@ -1,0 +1,60 @@
+// Boots Keel without a window for a test: a window size in pixels, an empty running scene,
+// frames stepped with a fixed dt, touches and keys injected at window pixels (y down, as a
+// real window reports them), and the log lines captured. The destructor resets the engine
+// so the next fixture in the same process starts clean.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/Log.h"
+#include "core/Vec2.h"
+#include "event/KeyCode.h"
+#include "render/headless/HeadlessBackend.h"
+#include "scene/Scene.h"
+
+namespace keel::test {
+
+class HeadlessApp {
+public:
+    static constexpr float FRAME = 1.0F / 60.0F;
+
+    // Design resolution 1280 × 720, fixed width, unless changed afterwards.
+    explicit HeadlessApp(int windowWidth = 1280, int windowHeight = 720);
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    Application& app() { return *Application::getInstance(); }
+    Scene* scene() { return scene_.get(); }
+
+    void step(int frames = 1, float dt = FRAME);
+    // Steps frames of dt until `seconds` have passed (the last frame may be shorter).
+    void advance(float seconds, float dt = FRAME);
+
+    // Window pixels, y down.
+    void touchDown(const Vec2& pixel, int id = 0);
+    void touchMove(const Vec2& pixel, int id = 0);
+    void touchUp(const Vec2& pixel, int id = 0);
+    void touchCancel(const Vec2& pixel, int id = 0);
+    void tap(const Vec2& pixel, int id = 0);
+    // Design units (y up), for tests that think in the game's coordinates.
+    Vec2 designToPixel(const Vec2& design) const;
+    void tapDesign(const Vec2& design, int id = 0) { tap(designToPixel(design), id); }
+
+    void keyPress(KeyCode code);
+    void keyRelease(KeyCode code);
+
+    LogCapture& log() { return log_; }
+    std::vector<std::string> logLines() const { return log_.lines(); }
+
+private:
+    void touch(InputDispatcher::TouchPhase phase, const Vec2& pixel, int id);
+
+    LogCapture log_;
+    HeadlessBackend backend_;
+    Ref<Scene> scene_;
+};
+
+}  // namespace keel::test
