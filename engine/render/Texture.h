@@ -31,11 +31,11 @@ public:
 
     // The renderer's copy; owned and released by the renderer that made it.
     void* getRendererHandle() const { return rendererHandle_; }
-    void setRendererHandle(void* handle, void (*release)(void*))
+    void setRendererHandle(void* handle, void (*releaseFn)(void*))
     {
         releaseHandle();
         rendererHandle_ = handle;
-        releaseFunction_ = release;
+        releaseFunction_ = releaseFn;
     }
     void releaseHandle();
 
