@@ -1,0 +1,202 @@
+// The SDL2_mixer backend on SDL's dummy audio driver (a real mixer with no speaker): it opens,
+// loads and plays WAV and MP3 as music and as effects, stops by id without touching other
+// effects, and the engine falls back to silence with one log line when no driver exists.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "audio/AudioEngine.h"
+#include "audio/SdlMixerAudioBackend.h"
+#include "core/Log.h"
+
+namespace keel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 16-bit mono PCM WAV file holding a 440 Hz tone.
+void writeToneWav(const std::string& path, int sampleRate, float seconds)
+{
+    const auto frames = static_cast<uint32_t>(static_cast<float>(sampleRate) * seconds);
+    const uint32_t dataBytes = frames * 2U;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36U + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16U);
+    u16(1U);  // PCM
+    u16(1U);  // mono
+    u32(static_cast<uint32_t>(sampleRate));
+    u32(static_cast<uint32_t>(sampleRate) * 2U);
+    u16(2U);
+    u16(16U);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const auto sample = static_cast<int16_t>(std::lround(10000.0 * std::sin(2.0 * M_PI * 440.0 * t)));
+        out.write(reinterpret_cast<const char*>(&sample), 2);
+    }
+}
+
+class SdlMixerAudioBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string templ = (fs::temp_directory_path() / "keel-audio-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        wav = dir + "/tone.wav";
+        writeToneWav(wav, 22050, 0.5F);
+        mp3 = std::string(HALYARD_TEST_FIXTURES) + "/audio/tone.mp3";
+        std::string whyNot;
+        backend = SdlMixerAudioBackend::open(whyNot);
+        ASSERT_NE(backend, nullptr) << "dummy driver did not open: " << whyNot;
+    }
+    void TearDown() override
+    {
+        backend.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    std::vector<std::string> files() const { return {wav, mp3}; }
+
+    std::string dir, wav, mp3;
+    std::unique_ptr<SdlMixerAudioBackend> backend;
+};
+
+TEST_F(SdlMixerAudioBackendTest, PlaysWavAndMp3AsEffects)
+{
+    AudioBackend::EffectParams looped;
+    looped.loop = true;
+    unsigned id = 1;
+    for (const auto& file : files()) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(backend->preloadEffect(file, file));
+        ASSERT_TRUE(backend->playEffect(id, file, file, looped));
+        EXPECT_TRUE(backend->isEffectPlaying(id));
+        backend->stopEffect(id);
+        EXPECT_FALSE(backend->isEffectPlaying(id));
+        ++id;
+    }
+}
+
+TEST_F(SdlMixerAudioBackendTest, PlaysWavAndMp3AsMusic)
+{
+    for (const auto& file : files()) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(backend->playMusic(file, file, true));
+        EXPECT_TRUE(backend->isMusicPlaying());
+        backend->pauseMusic();
+        EXPECT_FALSE(backend->isMusicPlaying());
+        backend->resumeMusic();
+        EXPECT_TRUE(backend->isMusicPlaying());
+        backend->stopMusic(false);
+        EXPECT_FALSE(backend->isMusicPlaying());
+        // The data was kept: playing again needs no reload.
+        ASSERT_TRUE(backend->playMusic(file, file, true));
+        backend->stopMusic(true);
+    }
+}
+
+TEST_F(SdlMixerAudioBackendTest, PitchedAndPannedEffectsPlay)
+{
+    struct Case {
+        float pitch, pan, gain;
+    };
+    const Case cases[] = {{0.5F, -1.0F, 0.5F}, {2.0F, 1.0F, 1.0F}, {1.25F, 0.3F, 0.0F}, {4.0F, 0.0F, 1.0F}};
+    AudioBackend::EffectParams plain;
+    plain.loop = true;
+    ASSERT_TRUE(backend->playEffect(100, wav, wav, plain));
+    const Uint32 plainBytes = Mix_GetChunk(backend->channelOf(100))->alen;
+    unsigned id = 1;
+    for (const auto& c : cases) {
+        AudioBackend::EffectParams params{true, c.pitch, c.pan, c.gain};
+        ASSERT_TRUE(backend->playEffect(id, wav, wav, params)) << "pitch " << c.pitch;
+        EXPECT_TRUE(backend->isEffectPlaying(id));
+        // Resampled: the sound lasts 1/pitch as long (to within one stereo frame).
+        const double bytes = Mix_GetChunk(backend->channelOf(id))->alen;
+        EXPECT_NEAR(bytes, plainBytes / c.pitch, 4.0) << "pitch " << c.pitch;
+        ++id;
+    }
+    backend->stopAllEffects();
+    for (unsigned stopped = 1; stopped < id; ++stopped) {
+        EXPECT_FALSE(backend->isEffectPlaying(stopped));
+    }
+}
+
+TEST_F(SdlMixerAudioBackendTest, StaleIdNeverStopsTheEffectThatTookItsChannel)
+{
+    AudioBackend::EffectParams looped;
+    looped.loop = true;
+    ASSERT_TRUE(backend->playEffect(1, wav, wav, looped));
+    const int channel = backend->channelOf(1);
+    backend->stopEffect(1);
+    ASSERT_TRUE(backend->playEffect(2, wav, wav, looped));
+    ASSERT_EQ(backend->channelOf(2), channel) << "the freed channel should be reused";
+
+    backend->stopEffect(1);    // stale
+    backend->stopEffect(999);  // never played
+    EXPECT_TRUE(backend->isEffectPlaying(2));
+}
+
+TEST_F(SdlMixerAudioBackendTest, MissingOrBrokenFilesFailWithTheirNameLogged)
+{
+    const std::string garbage = dir + "/garbage.wav";
+    std::ofstream(garbage) << "not a sound at all";
+    const std::string missing = dir + "/missing.wav";
+    for (const auto& file : {garbage, missing}) {
+        LogCapture log;
+        EXPECT_FALSE(backend->playEffect(7, file, file, AudioBackend::EffectParams()));
+        EXPECT_FALSE(backend->playMusic(file, file, false));
+        EXPECT_EQ(log.count(file), 2U) << file;
+        EXPECT_EQ(backend->channelOf(7), -1);
+    }
+}
+
+TEST(AudioEngineFallbackTest, NoDriverMeansSilenceWithOneLogLine)
+{
+    setenv("SDL_AUDIODRIVER", "halyard_no_such_driver", 1);
+    AudioEngine* engine = AudioEngine::getInstance();
+    engine->setBackend(nullptr);
+    LogCapture log;
+    EXPECT_STREQ(engine->getBackend()->getName(), "null");
+    // The game goes on as with sound: effects get ids, music keeps its state.
+    const unsigned id = engine->playEffect("Audio/BtnTouch.wav");
+    EXPECT_NE(id, 0U);
+    engine->stopEffect(id);
+    engine->playBackgroundMusic("Audio/Theme.mp3");
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    engine->stopBackgroundMusic();
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    EXPECT_EQ(log.lines().size(), 1U);
+    EXPECT_EQ(log.count("audio: no audio device"), 1U);
+    engine->setBackend(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioEngineFallbackTest, DummyDriverGivesTheMixerBackend)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioEngine* engine = AudioEngine::getInstance();
+    engine->setBackend(nullptr);
+    EXPECT_STREQ(engine->getBackend()->getName(), "sdl2_mixer");
+    engine->setBackend(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace keel
