@@ -43,10 +43,10 @@ struct BlendFunc {
 };
 
 struct Vertex {
-    Vec2 position;  // world design units
-    Color4B color;  // premultiplied by the vertex alpha when the blend is premultiplied
-    float u = 0.0F; // texture coordinates in [0, 1]
-    float v = 0.0F;
+    Vec2 position;   // world design units
+    Color4B color;   // premultiplied by the vertex alpha when the blend is premultiplied
+    float u = 0.0F;  // texture coordinates in [0, 1]: u = 0 at the left column,
+    float v = 0.0F;  // v = 0 at the top row of the image (rows run top to bottom)
 };
 
 class DrawList {

@@ -16,4 +16,13 @@ void Image::premultiply()
     premultiplied = true;
 }
 
+Color4B Image::getPixel(int x, int y) const
+{
+    if (!isValid() || x < 0 || y < 0 || x >= width || y >= height) {
+        return {0, 0, 0, 0};
+    }
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4U;
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
 }  // namespace keel

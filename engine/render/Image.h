@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Color.h"
+
 namespace keel {
 
 struct Image {
@@ -20,6 +22,8 @@ struct Image {
     }
     // Multiplies colour by alpha in place (textures are drawn premultiplied).
     void premultiply();
+    // The pixel at column x, row y (row 0 at the top); transparent black outside.
+    Color4B getPixel(int x, int y) const;
 };
 
 }  // namespace keel

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Vec2.h"
 #include "event/KeyCode.h"
+#include "render/Image.h"
 #include "render/headless/HeadlessBackend.h"
 #include "scene/Scene.h"
 
@@ -45,6 +46,9 @@ public:
 
     void keyPress(KeyCode code);
     void keyRelease(KeyCode code);
+
+    // The last stepped frame drawn off-screen (software renderer), at the window size.
+    Image capture() { return backend_.captureFrame(app()); }
 
     LogCapture& log() { return log_; }
     std::vector<std::string> logLines() const { return log_.lines(); }

@@ -4,7 +4,10 @@
 // can be captured off-screen.
 #pragma once
 
+#include <string>
+
 #include "app/Backend.h"
+#include "render/Image.h"
 
 namespace keel {
 
@@ -19,6 +22,11 @@ public:
     // Advances the clock (the Application's run() loop reads it).
     void advance(double seconds) { clock_ += seconds; }
     size_t getPresentedFrames() const { return presented_; }
+
+    // The last presented frame drawn off-screen by SDL's software renderer (see
+    // OffscreenCapture), and the same saved as a PNG file.
+    Image captureFrame(Application& app) const;
+    bool saveFrame(Application& app, const std::string& path) const;
 
 private:
     double clock_ = 0.0;

@@ -1,0 +1,370 @@
+#include "render/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Log.h"
+#include "render/Texture.h"
+
+namespace keel {
+
+// The handle kept in a Texture: which renderer made the copy, and the copy.
+struct SdlRenderer::Upload {
+    SdlRenderer* owner;
+    Texture* source;
+    SDL_Texture* texture;
+};
+
+namespace {
+
+SDL_BlendFactor sdlFactor(uint32_t glFactor, bool& known)
+{
+    switch (glFactor) {
+    case BlendFunc::ZERO:
+        return SDL_BLENDFACTOR_ZERO;
+    case BlendFunc::ONE:
+        return SDL_BLENDFACTOR_ONE;
+    case BlendFunc::SRC_COLOR:
+        return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFunc::ONE_MINUS_SRC_COLOR:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFunc::SRC_ALPHA:
+        return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFunc::ONE_MINUS_SRC_ALPHA:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFunc::DST_ALPHA:
+        return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFunc::ONE_MINUS_DST_ALPHA:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case BlendFunc::DST_COLOR:
+        return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFunc::ONE_MINUS_DST_COLOR:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    default:
+        known = false;
+        return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+uint8_t unpremultiplied(uint8_t channel, uint8_t alpha)
+{
+    if (alpha == 0 || alpha == 255) {
+        return channel;
+    }
+    return static_cast<uint8_t>(std::min(255, (channel * 255 + alpha / 2) / alpha));
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool adoptTextures)
+    : renderer_(renderer), adoptTextures_(adoptTextures)
+{
+    SDL_RendererInfo info;
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    // Custom modes exist on the accelerated renderers only; probe instead of guessing.
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    customBlend_ = renderer_ != nullptr && SDL_SetRenderDrawBlendMode(renderer_, premultiplied) == 0;
+    // Measured (bench/bunnymark): the software renderer blits plain quads faster than it
+    // rasterises them as triangles; OpenGL is fastest with one geometry call per batch.
+    quadPath_ = software_ ? QuadPath::PLAIN_COPIES : QuadPath::GEOMETRY;
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    releaseTextures();
+}
+
+void SdlRenderer::enableBatching()
+{
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+}
+
+void SdlRenderer::releaseUpload(void* handle)
+{
+    auto* upload = static_cast<Upload*>(handle);
+    SDL_DestroyTexture(upload->texture);
+    upload->owner->uploads_.erase(upload);
+    delete upload;
+}
+
+void SdlRenderer::releaseTextures()
+{
+    // Each Texture forgets its handle; the release function erases it from the set.
+    while (!uploads_.empty()) {
+        (*uploads_.begin())->source->releaseHandle();
+    }
+    for (auto& entry : transient_) {
+        SDL_DestroyTexture(entry.second);
+    }
+    transient_.clear();
+}
+
+SDL_Texture* SdlRenderer::createSdlTexture(const Texture& texture) const
+{
+    const Image& image = texture.getImage();
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (made == nullptr) {
+        log("SdlRenderer: could not make a texture of %d x %d for \"%s\" (%s)", image.width, image.height,
+            texture.getKey().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    if (customBlend_) {
+        SDL_UpdateTexture(made, nullptr, image.rgba.data(), image.width * 4);
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    } else {
+        // Straight alpha for the standard blend modes of the software renderer.
+        std::vector<uint8_t> straight(image.rgba);
+        for (size_t i = 0; i + 3 < straight.size(); i += 4) {
+            const uint8_t a = straight[i + 3];
+            straight[i] = unpremultiplied(straight[i], a);
+            straight[i + 1] = unpremultiplied(straight[i + 1], a);
+            straight[i + 2] = unpremultiplied(straight[i + 2], a);
+        }
+        SDL_UpdateTexture(made, nullptr, straight.data(), image.width * 4);
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    }
+    return made;
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture* texture)
+{
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    auto* upload = static_cast<Upload*>(texture->getRendererHandle());
+    if (upload != nullptr && upload->owner == this) {
+        return upload->texture;
+    }
+    if (!adoptTextures_ || upload != nullptr) {
+        // Another renderer keeps this texture's handle (or this one must not take it).
+        const auto found = transient_.find(texture);
+        if (found != transient_.end()) {
+            return found->second;
+        }
+        SDL_Texture* made = createSdlTexture(*texture);
+        if (made != nullptr) {
+            transient_.emplace(texture, made);
+        }
+        return made;
+    }
+    SDL_Texture* made = createSdlTexture(*texture);
+    if (made == nullptr) {
+        return nullptr;
+    }
+    auto* fresh = new Upload{this, texture, made};
+    uploads_.insert(fresh);
+    texture->setRendererHandle(fresh, &SdlRenderer::releaseUpload);
+    return made;
+}
+
+SDL_BlendMode SdlRenderer::blendModeFor(const BlendFunc& blend) const
+{
+    if (customBlend_) {
+        bool known = true;
+        const SDL_BlendFactor src = sdlFactor(blend.src, known);
+        const SDL_BlendFactor dst = sdlFactor(blend.dst, known);
+        if (!known) {
+            return blendModeFor(BlendFunc::alphaPremultiplied());
+        }
+        // Alpha accumulates as with premultiplied colour, so off-screen targets keep coverage.
+        const SDL_BlendFactor srcAlpha = blend.src == BlendFunc::SRC_ALPHA ? SDL_BLENDFACTOR_ONE : src;
+        return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, srcAlpha, dst, SDL_BLENDOPERATION_ADD);
+    }
+    // Standard modes over straight-alpha textures: the nearest match of each function.
+    if (blend.dst == BlendFunc::ZERO && blend.src == BlendFunc::ONE) {
+        return SDL_BLENDMODE_NONE;
+    }
+    if (blend.dst == BlendFunc::ONE) {
+        return SDL_BLENDMODE_ADD;
+    }
+    if ((blend.src == BlendFunc::DST_COLOR && blend.dst == BlendFunc::ZERO) ||
+        (blend.src == BlendFunc::ZERO && blend.dst == BlendFunc::SRC_COLOR)) {
+        return SDL_BLENDMODE_MOD;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color SdlRenderer::vertexColor(const Color4B& color, const BlendFunc& blend) const
+{
+    if (customBlend_ || blend.src != BlendFunc::ONE) {
+        return {color.r, color.g, color.b, color.a};
+    }
+    // Premultiplied vertex colour back to straight for the standard modes.
+    return {unpremultiplied(color.r, color.a), unpremultiplied(color.g, color.a), unpremultiplied(color.b, color.a),
+            color.a};
+}
+
+void SdlRenderer::applyClip(const Rect& clip, float scale, float pixelHeight)
+{
+    const bool wanted = clip.size.width > 0.0F || clip.size.height > 0.0F;
+    if (!wanted) {
+        if (clipActive_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipActive_ = false;
+        }
+        return;
+    }
+    const int left = static_cast<int>(std::floor(clip.getMinX() * scale));
+    const int right = static_cast<int>(std::ceil(clip.getMaxX() * scale));
+    const int top = static_cast<int>(std::floor(pixelHeight - clip.getMaxY() * scale));
+    const int bottom = static_cast<int>(std::ceil(pixelHeight - clip.getMinY() * scale));
+    SDL_Rect rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    if (rect.w == 0 || rect.h == 0) {
+        // Nothing is visible; SDL treats an empty rectangle as "no clip", so clip off-target.
+        rect = SDL_Rect{-2, -2, 1, 1};
+    }
+    if (clipActive_ && SDL_RectEquals(&rect, &currentClip_)) {
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &rect);
+    currentClip_ = rect;
+    clipActive_ = true;
+}
+
+void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
+{
+    lastCalls_ = 0;
+    clipActive_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const DrawList::Batch& batch : list.getBatches()) {
+        if (batch.indexCount == 0) {
+            continue;
+        }
+        SDL_Texture* texture = nullptr;
+        if (batch.texture != nullptr) {
+            texture = textureFor(batch.texture);
+            if (texture == nullptr) {
+                continue;
+            }
+        }
+        applyClip(batch.clip, scale, pixelHeight);
+        if (batch.plainQuads && quadPath_ == QuadPath::PLAIN_COPIES) {
+            drawPlainQuads(list, batch, texture, scale, pixelHeight);
+        } else {
+            drawGeometry(list, batch, texture, scale, pixelHeight);
+        }
+    }
+    if (clipActive_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipActive_ = false;
+    }
+    if (!adoptTextures_ || !transient_.empty()) {
+        // Transient copies live for this submit only: the textures may not outlive the frame.
+        SDL_RenderFlush(renderer_);
+        for (auto& entry : transient_) {
+            SDL_DestroyTexture(entry.second);
+        }
+        transient_.clear();
+    }
+}
+
+void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
+                               float pixelHeight)
+{
+    const std::vector<Vertex>& source = list.getVertices();
+    const std::vector<uint32_t>& sourceIndices = list.getIndices();
+    const uint32_t first = batch.firstIndex;
+    const uint32_t end = first + batch.indexCount;
+    // A batch's vertices are contiguous: pass only its own range so SDL scans no more.
+    uint32_t low = sourceIndices[first];
+    uint32_t high = low;
+    for (uint32_t i = first; i < end; ++i) {
+        low = std::min(low, sourceIndices[i]);
+        high = std::max(high, sourceIndices[i]);
+    }
+    vertices_.resize(high - low + 1);
+    for (uint32_t v = low; v <= high; ++v) {
+        const Vertex& in = source[v];
+        SDL_Vertex& out = vertices_[v - low];
+        out.position.x = in.position.x * scale;
+        out.position.y = pixelHeight - in.position.y * scale;
+        out.color = vertexColor(in.color, batch.blend);
+        out.tex_coord.x = in.u;
+        out.tex_coord.y = in.v;
+    }
+    indices_.resize(batch.indexCount);
+    for (uint32_t i = first; i < end; ++i) {
+        indices_[i - first] = static_cast<int>(sourceIndices[i] - low);
+    }
+    const SDL_BlendMode mode = blendModeFor(batch.blend);
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++lastCalls_;
+}
+
+void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
+                                 float pixelHeight)
+{
+    const std::vector<Vertex>& vertices = list.getVertices();
+    const std::vector<uint32_t>& indices = list.getIndices();
+    const SDL_BlendMode mode = blendModeFor(batch.blend);
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_Color lastColor{0, 0, 0, 0};
+    bool colorSet = false;
+    // Quads are bl, br, tl, tr with indices 0 1 2 2 1 3: the first index is the quad's base.
+    for (uint32_t i = batch.firstIndex; i + 6 <= batch.firstIndex + batch.indexCount; i += 6) {
+        const Vertex& bottomLeft = vertices[indices[i]];
+        const Vertex& topRight = vertices[indices[i] + 3];
+        const float x0 = bottomLeft.position.x * scale;
+        const float x1 = topRight.position.x * scale;
+        const float y0 = pixelHeight - topRight.position.y * scale;
+        const float y1 = pixelHeight - bottomLeft.position.y * scale;
+        const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        const SDL_Color color = vertexColor(bottomLeft.color, batch.blend);
+        if (texture == nullptr) {
+            if (!colorSet || std::memcmp(&color, &lastColor, sizeof color) != 0) {
+                SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+            }
+            SDL_RenderFillRectF(renderer_, &dst);
+        } else {
+            if (!colorSet || std::memcmp(&color, &lastColor, sizeof color) != 0) {
+                SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(texture, color.a);
+            }
+            const float u0 = std::min(bottomLeft.u, topRight.u);
+            const float u1 = std::max(bottomLeft.u, topRight.u);
+            const float v0 = std::min(bottomLeft.v, topRight.v);
+            const float v1 = std::max(bottomLeft.v, topRight.v);
+            const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(textureWidth))),
+                               static_cast<int>(std::lround(v0 * static_cast<float>(textureHeight))),
+                               static_cast<int>(std::lround((u1 - u0) * static_cast<float>(textureWidth))),
+                               static_cast<int>(std::lround((v1 - v0) * static_cast<float>(textureHeight)))};
+            // A quad whose texture runs against its corners is a mirrored copy.
+            int flip = SDL_FLIP_NONE;
+            if ((topRight.u < bottomLeft.u) != (x1 < x0)) {
+                flip |= SDL_FLIP_HORIZONTAL;
+            }
+            if ((topRight.v > bottomLeft.v) != (y0 > y1)) {
+                flip |= SDL_FLIP_VERTICAL;
+            }
+            if (flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+        lastColor = color;
+        colorSet = true;
+        ++lastCalls_;
+    }
+}
+
+}  // namespace keel

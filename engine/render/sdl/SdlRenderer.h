@@ -1,0 +1,84 @@
+// Submits a frame's DrawList to an SDL_Renderer, the way that renderer draws fastest:
+// batches of triangles as one SDL_RenderGeometry call each, or, where the renderer blits
+// faster than it rasterises (the software renderer), batches of plain unrotated quads as one
+// copy (or fill) per quad. Design units map to pixels by a scale, y up → y down.
+//
+// Textures are uploaded on first use. A renderer that adopts textures keeps its copy in the
+// Texture (setRendererHandle) for later frames and releases every copy when it is destroyed
+// or after a device reset; one that does not (an off-screen capture) uploads for one submit
+// only and never touches the handle. Blend functions map to SDL blend modes; where the
+// renderer has no custom blend modes (software), textures are uploaded with straight alpha
+// and the nearest standard mode is used. The SDL_Renderer itself is not owned.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <SDL.h>
+
+#include "render/DrawList.h"
+
+namespace keel {
+
+class Texture;
+
+class SdlRenderer {
+public:
+    enum class QuadPath { GEOMETRY, PLAIN_COPIES };
+
+    SdlRenderer(SDL_Renderer* renderer, bool adoptTextures);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Batching must be asked for before a renderer is created (naming a driver turns it off).
+    static void enableBatching();
+
+    // Draws the list; `scale` is pixels per design unit, `pixelHeight` the target's height.
+    void submit(const DrawList& list, float scale, float pixelHeight);
+
+    // How plain-quad batches are drawn; chosen per renderer (copies on software).
+    void setQuadPath(QuadPath path) { quadPath_ = path; }
+    QuadPath getQuadPath() const { return quadPath_; }
+    bool isSoftware() const { return software_; }
+    bool hasCustomBlendModes() const { return customBlend_; }
+    SDL_Renderer* getRenderer() const { return renderer_; }
+    // SDL draw calls issued by the last submit (geometry calls, copies and fills).
+    size_t getLastCallCount() const { return lastCalls_; }
+
+    // Drops every uploaded copy (after SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET);
+    // they are uploaded again on their next use.
+    void releaseTextures();
+
+private:
+    struct Upload;
+    static void releaseUpload(void* handle);
+
+    SDL_Texture* textureFor(Texture* texture);
+    SDL_Texture* createSdlTexture(const Texture& texture) const;
+    void applyClip(const Rect& clip, float scale, float pixelHeight);
+    void drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
+                      float pixelHeight);
+    void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
+                        float pixelHeight);
+    SDL_BlendMode blendModeFor(const BlendFunc& blend) const;
+    // The colour SDL should modulate with: straight when textures are straight.
+    SDL_Color vertexColor(const Color4B& color, const BlendFunc& blend) const;
+
+    SDL_Renderer* renderer_;  // not owned
+    bool adoptTextures_;
+    bool software_ = false;
+    bool customBlend_ = false;
+    QuadPath quadPath_ = QuadPath::GEOMETRY;
+    size_t lastCalls_ = 0;
+    bool clipActive_ = false;
+    SDL_Rect currentClip_{};
+    std::unordered_set<Upload*> uploads_;                   // copies kept in Textures
+    std::unordered_map<Texture*, SDL_Texture*> transient_;  // copies for one submit
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace keel
