@@ -39,40 +39,109 @@ Int truncateReal(double v)
     return static_cast<Int>(v);
 }
 
-double parseNumber(const std::string& text)
+// Length of the decimal number at the start of `text` after leading white space: optional
+// sign, digits, optional point and digits, optional exponent. Hex, "inf" and "nan" are not
+// numbers here, so text never converts to a NaN or to a value the writer could not produce.
+size_t decimalPrefix(const char* text, size_t& skipped, bool& integral)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    if (end == begin) {
-        return 0.0;
+    size_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r') {
+        ++i;
     }
-    return v;
-}
-
-// Integers in text parse exactly (a double would lose digits beyond 2^53).
-int64_t parseInteger(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(begin, &end, 10);
-    if (end == begin) {
+    skipped = i;
+    integral = true;
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    size_t digits = 0;
+    while (text[i] >= '0' && text[i] <= '9') {
+        ++i;
+        ++digits;
+    }
+    if (text[i] == '.') {
+        size_t j = i + 1;
+        size_t fraction = 0;
+        while (text[j] >= '0' && text[j] <= '9') {
+            ++j;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+            integral = false;
+        }
+    }
+    if (digits == 0) {
         return 0;
     }
-    if (*end == '.' || *end == 'e' || *end == 'E') {
-        return truncateReal<int64_t>(parseNumber(text));
+    if (text[i] == 'e' || text[i] == 'E') {
+        size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') {
+            ++j;
+        }
+        if (text[j] >= '0' && text[j] <= '9') {
+            while (text[j] >= '0' && text[j] <= '9') {
+                ++j;
+            }
+            i = j;
+            integral = false;
+        }
     }
-    return v;
+    return i - skipped;
 }
 
-std::string shortestReal(double v, int maxDigits)
+double parseNumber(const std::string& text)
 {
+    size_t skipped = 0;
+    bool integral = true;
+    const size_t length = decimalPrefix(text.c_str(), skipped, integral);
+    if (length == 0) {
+        return 0.0;
+    }
+    const std::string number = text.substr(skipped, length);
+    return std::strtod(number.c_str(), nullptr);  // out of range gives ±infinity, never UB
+}
+
+// Integers in text parse exactly (a double would lose digits beyond 2^53); out-of-range
+// integers saturate.
+int64_t parseInteger(const std::string& text)
+{
+    size_t skipped = 0;
+    bool integral = true;
+    const size_t length = decimalPrefix(text.c_str(), skipped, integral);
+    if (length == 0) {
+        return 0;
+    }
+    if (!integral) {
+        return truncateReal<int64_t>(parseNumber(text));
+    }
+    const std::string number = text.substr(skipped, length);
+    errno = 0;
+    return std::strtoll(number.c_str(), nullptr, 10);  // saturates at the int64 limits
+}
+
+// double → float without undefined behaviour: beyond the float range gives ±infinity.
+float narrowToFloat(double v)
+{
+    if (v > static_cast<double>(std::numeric_limits<float>::max())) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (v < -static_cast<double>(std::numeric_limits<float>::max())) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(v);
+}
+
+// The fewest significant digits that read back as the same number; a float is compared as
+// a float, or 0.1F would print as "0.100000001".
+std::string shortestReal(double v, bool isFloat)
+{
+    const int maxDigits = isFloat ? 9 : 17;
     char buffer[64];
     for (int digits = 1; digits <= maxDigits; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
-        if (std::strtod(buffer, nullptr) == v) {
+        const double back = std::strtod(buffer, nullptr);
+        if (isFloat ? narrowToFloat(back) == static_cast<float>(v) : back == v) {
             return buffer;
         }
     }
@@ -82,17 +151,47 @@ std::string shortestReal(double v, int maxDigits)
 
 }  // namespace
 
-Value::Value(int v) : type_(Type::INTEGER) { data_.integer = v; }
-Value::Value(int64_t v) : type_(Type::INTEGER) { data_.integer = v; }
-Value::Value(float v) : type_(Type::FLOAT) { data_.real = v; }
-Value::Value(double v) : type_(Type::DOUBLE) { data_.doubleReal = v; }
-Value::Value(bool v) : type_(Type::BOOLEAN) { data_.boolean = v; }
-Value::Value(const char* v) : type_(Type::STRING) { data_.text = new std::string(v != nullptr ? v : ""); }
-Value::Value(std::string v) : type_(Type::STRING) { data_.text = new std::string(std::move(v)); }
-Value::Value(ValueVector v) : type_(Type::VECTOR) { data_.vector = new ValueVector(std::move(v)); }
-Value::Value(ValueMap v) : type_(Type::MAP) { data_.map = new ValueMap(std::move(v)); }
+Value::Value(int v) : type_(Type::INTEGER)
+{
+    data_.integer = v;
+}
+Value::Value(int64_t v) : type_(Type::INTEGER)
+{
+    data_.integer = v;
+}
+Value::Value(float v) : type_(Type::FLOAT)
+{
+    data_.real = v;
+}
+Value::Value(double v) : type_(Type::DOUBLE)
+{
+    data_.doubleReal = v;
+}
+Value::Value(bool v) : type_(Type::BOOLEAN)
+{
+    data_.boolean = v;
+}
+Value::Value(const char* v) : type_(Type::STRING)
+{
+    data_.text = new std::string(v != nullptr ? v : "");
+}
+Value::Value(std::string v) : type_(Type::STRING)
+{
+    data_.text = new std::string(std::move(v));
+}
+Value::Value(ValueVector v) : type_(Type::VECTOR)
+{
+    data_.vector = new ValueVector(std::move(v));
+}
+Value::Value(ValueMap v) : type_(Type::MAP)
+{
+    data_.map = new ValueMap(std::move(v));
+}
 
-Value::Value(const Value& other) { copyFrom(other); }
+Value::Value(const Value& other)
+{
+    copyFrom(other);
+}
 
 Value::Value(Value&& other) noexcept : type_(other.type_), data_(other.data_)
 {
@@ -121,7 +220,10 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
-Value::~Value() { clear(); }
+Value::~Value()
+{
+    clear();
+}
 
 void Value::clear()
 {
@@ -180,8 +282,8 @@ int Value::asInt() const
         return data_.boolean ? 1 : 0;
     case Type::STRING: {
         const int64_t v = parseInteger(*data_.text);
-        return static_cast<int>(std::max<int64_t>(std::numeric_limits<int>::min(),
-                                                  std::min<int64_t>(std::numeric_limits<int>::max(), v)));
+        return static_cast<int>(
+            std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), v)));
     }
     default:
         return 0;
@@ -211,10 +313,8 @@ float Value::asFloat() const
     switch (type_) {
     case Type::FLOAT:
         return data_.real;
-    case Type::STRING:
-        return std::strtof(data_.text->c_str(), nullptr);
     default:
-        return static_cast<float>(asDouble());
+        return narrowToFloat(asDouble());
     }
 }
 
@@ -242,9 +342,9 @@ bool Value::asBool() const
     case Type::INTEGER:
         return data_.integer != 0;
     case Type::FLOAT:
-        return data_.real != 0.0F;
+        return data_.real != 0.0F && !std::isnan(data_.real);  // NaN is no meaningful "on"
     case Type::DOUBLE:
-        return data_.doubleReal != 0.0;
+        return data_.doubleReal != 0.0 && !std::isnan(data_.doubleReal);
     case Type::BOOLEAN:
         return data_.boolean;
     case Type::STRING: {
@@ -265,9 +365,9 @@ std::string Value::asString() const
     case Type::INTEGER:
         return std::to_string(data_.integer);
     case Type::FLOAT:
-        return shortestReal(static_cast<double>(data_.real), 9);
+        return shortestReal(static_cast<double>(data_.real), true);
     case Type::DOUBLE:
-        return shortestReal(data_.doubleReal, 17);
+        return shortestReal(data_.doubleReal, false);
     case Type::BOOLEAN:
         return data_.boolean ? "true" : "false";
     case Type::STRING:
@@ -277,8 +377,14 @@ std::string Value::asString() const
     }
 }
 
-const ValueVector& Value::asValueVector() const { return type_ == Type::VECTOR ? *data_.vector : emptyVector(); }
-const ValueMap& Value::asValueMap() const { return type_ == Type::MAP ? *data_.map : emptyMap(); }
+const ValueVector& Value::asValueVector() const
+{
+    return type_ == Type::VECTOR ? *data_.vector : emptyVector();
+}
+const ValueMap& Value::asValueMap() const
+{
+    return type_ == Type::MAP ? *data_.map : emptyMap();
+}
 
 ValueVector& Value::asValueVector()
 {

@@ -1,6 +1,7 @@
 // A dynamic value: what property lists and configuration are read into.
 // Conversions never fail: a real converts to an integer by truncating toward zero, a text
-// converts to a number by parsing its leading number (nothing parsable → 0), a missing or
+// converts to a number by parsing its leading decimal number (nothing parsable → 0; hex,
+// "inf" and "nan" are not numbers), out-of-range results saturate, a missing or
 // null value reads as 0, false, empty text, empty list or empty dictionary.
 #pragma once
 
@@ -44,7 +45,7 @@ public:
     int64_t asInt64() const;
     float asFloat() const;
     double asDouble() const;
-    // Numbers are true when non-zero; texts "true"/"yes"/non-zero numbers are true.
+    // Numbers are true when non-zero (NaN is false); texts "true"/"yes"/non-zero numbers are true.
     bool asBool() const;
     // Integers print in decimal, reals with the shortest text that reads back the same.
     std::string asString() const;

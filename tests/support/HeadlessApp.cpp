@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "io/Files.h"
+
 namespace keel::test {
 
-HeadlessApp::HeadlessApp(int windowWidth, int windowHeight)
+HeadlessApp::HeadlessApp(int windowWidth, int windowHeight, const std::string& resources)
 {
+    Files* files = Files::getInstance();
+    files->reset();
+    files->setWritableDir(writable_.path());
+    if (!resources.empty()) {
+        useResources(resources);
+    }
     Application* application = Application::getInstance();
     application->reset();
     application->setBackend(&backend_);
@@ -20,6 +28,12 @@ HeadlessApp::~HeadlessApp()
 {
     scene_ = nullptr;
     Application::getInstance()->reset();
+    Files::getInstance()->reset();
+}
+
+void HeadlessApp::useResources(const std::string& dir)
+{
+    Files::getInstance()->setSearchPaths({dir});
 }
 
 void HeadlessApp::step(int frames, float dt)
@@ -46,10 +60,22 @@ void HeadlessApp::touch(InputDispatcher::TouchPhase phase, const Vec2& pixel, in
     app().getInputDispatcher().dispatchTouch(phase, id, world, pixel);
 }
 
-void HeadlessApp::touchDown(const Vec2& pixel, int id) { touch(InputDispatcher::TouchPhase::BEGAN, pixel, id); }
-void HeadlessApp::touchMove(const Vec2& pixel, int id) { touch(InputDispatcher::TouchPhase::MOVED, pixel, id); }
-void HeadlessApp::touchUp(const Vec2& pixel, int id) { touch(InputDispatcher::TouchPhase::ENDED, pixel, id); }
-void HeadlessApp::touchCancel(const Vec2& pixel, int id) { touch(InputDispatcher::TouchPhase::CANCELLED, pixel, id); }
+void HeadlessApp::touchDown(const Vec2& pixel, int id)
+{
+    touch(InputDispatcher::TouchPhase::BEGAN, pixel, id);
+}
+void HeadlessApp::touchMove(const Vec2& pixel, int id)
+{
+    touch(InputDispatcher::TouchPhase::MOVED, pixel, id);
+}
+void HeadlessApp::touchUp(const Vec2& pixel, int id)
+{
+    touch(InputDispatcher::TouchPhase::ENDED, pixel, id);
+}
+void HeadlessApp::touchCancel(const Vec2& pixel, int id)
+{
+    touch(InputDispatcher::TouchPhase::CANCELLED, pixel, id);
+}
 
 void HeadlessApp::tap(const Vec2& pixel, int id)
 {
@@ -62,7 +88,13 @@ Vec2 HeadlessApp::designToPixel(const Vec2& design) const
     return Application::getInstance()->getView().convertToPixels(design);
 }
 
-void HeadlessApp::keyPress(KeyCode code) { app().getInputDispatcher().dispatchKey(code, true); }
-void HeadlessApp::keyRelease(KeyCode code) { app().getInputDispatcher().dispatchKey(code, false); }
+void HeadlessApp::keyPress(KeyCode code)
+{
+    app().getInputDispatcher().dispatchKey(code, true);
+}
+void HeadlessApp::keyRelease(KeyCode code)
+{
+    app().getInputDispatcher().dispatchKey(code, false);
+}
 
 }  // namespace keel::test

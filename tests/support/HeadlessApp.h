@@ -1,12 +1,15 @@
 // Boots Keel without a window for a test: a window size in pixels, an empty running scene,
 // frames stepped with a fixed dt, touches and keys injected at window pixels (y down, as a
-// real window reports them), and the log lines captured. The destructor resets the engine
-// so the next fixture in the same process starts clean.
+// real window reports them), and the log lines captured. Files read content from the given
+// resources folder (none by default) and write into a private temporary folder, never into
+// the user's data directory. The destructor resets the engine so the next fixture in the same
+// process starts clean.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "app/Application.h"
 #include "core/Log.h"
 #include "core/Vec2.h"
@@ -22,7 +25,7 @@ public:
     static constexpr float FRAME = 1.0F / 60.0F;
 
     // Design resolution 1280 × 720, fixed width, unless changed afterwards.
-    explicit HeadlessApp(int windowWidth = 1280, int windowHeight = 720);
+    explicit HeadlessApp(int windowWidth = 1280, int windowHeight = 720, const std::string& resources = "");
     ~HeadlessApp();
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
@@ -50,6 +53,12 @@ public:
     // The last stepped frame drawn off-screen (software renderer), at the window size.
     Image capture() { return backend_.captureFrame(app()); }
 
+    // Content is read from this folder alone (HALYARD_RESOURCES for the generated content,
+    // HALYARD_TEST_FIXTURES or a TempDir for small ones).
+    void useResources(const std::string& dir);
+    // The writable directory of this run: a temporary folder removed with the fixture.
+    const std::string& writableDir() const { return writable_.path(); }
+
     LogCapture& log() { return log_; }
     std::vector<std::string> logLines() const { return log_.lines(); }
 
@@ -57,6 +66,7 @@ private:
     void touch(InputDispatcher::TouchPhase phase, const Vec2& pixel, int id);
 
     LogCapture log_;
+    TempDir writable_;
     HeadlessBackend backend_;
     Ref<Scene> scene_;
 };

@@ -1,0 +1,247 @@
+// Property lists of every element type and nesting, and hostile input: whatever the bytes,
+// the reader returns a value or null with one log line naming the source, and never crashes.
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/Log.h"
+#include "io/PlistReader.h"
+
+namespace keel {
+namespace {
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+}
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(HALYARD_TEST_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PlistReaderTest, ReadsEveryElementType)
+{
+    LogCapture log;
+    const Value root = PlistReader::parse(fixture("plist/AllTypes.plist"), "AllTypes.plist");
+    ASSERT_EQ(root.getType(), Value::Type::MAP);
+    EXPECT_EQ(root["Name"].asString(), "Gun tower & <friends> \"one\" 'two' AB\xE2\x82\xAC");
+    EXPECT_EQ(root["Cdata"].asString(), "<raw> & text");
+    EXPECT_EQ(root["Health"].getType(), Value::Type::INTEGER);
+    EXPECT_EQ(root["Health"].asInt(), 20);
+    EXPECT_EQ(root["Negative"].asInt(), -35);
+    EXPECT_EQ(root["Range"].getType(), Value::Type::DOUBLE);
+    EXPECT_DOUBLE_EQ(root["Range"].asDouble(), 12.9);
+    EXPECT_EQ(root["Range"].asInt(), 12);
+    EXPECT_DOUBLE_EQ(root["Tiny"].asDouble(), -0.0025);
+    EXPECT_EQ(root["On"], Value(true));
+    EXPECT_EQ(root["Off"], Value(false));
+    EXPECT_EQ(root["Made"].asString(), "2026-12-23T01:57:00Z");
+    EXPECT_EQ(root["Blob"].asString(), "Hello, world");
+    EXPECT_EQ(root["Empty"], Value(""));
+    EXPECT_EQ(root["EmptyShort"], Value(""));
+    EXPECT_EQ(root["EmptyList"], Value(ValueVector()));
+    EXPECT_EQ(root["EmptyDict"], Value(ValueMap()));
+    const ValueVector& paths = root["ArrPath"].asValueVector();
+    ASSERT_EQ(paths.size(), 2U);
+    ASSERT_EQ(paths[0].asValueVector().size(), 2U);
+    EXPECT_EQ(paths[0].asValueVector()[0]["X"].asInt(), 12);
+    EXPECT_EQ(paths[0].asValueVector()[0]["Y"].asFloat(), 4.0F);
+    EXPECT_FLOAT_EQ(paths[0].asValueVector()[1]["X"].asFloat(), 30.5F);
+    EXPECT_EQ(paths[0].asValueVector()[1]["Y"].asInt(), 0);  // missing → 0
+    EXPECT_TRUE(paths[1].asValueVector().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+struct ScalarCase {
+    const char* name;
+    const char* element;
+    Value expected;
+};
+
+class PlistScalarTest : public ::testing::TestWithParam<ScalarCase> {};
+
+TEST_P(PlistScalarTest, ReadsScalar)
+{
+    LogCapture log;
+    const Value root = PlistReader::parse(plist(GetParam().element), "scalar");
+    EXPECT_EQ(root, GetParam().expected) << root.asString();
+    EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, PlistScalarTest,
+    ::testing::Values(
+        ScalarCase{"Integer", "<integer>42</integer>", Value(42)},
+        ScalarCase{"IntegerWithSpaces", "<integer>\n  7 \n</integer>", Value(7)},
+        ScalarCase{"IntegerPlus", "<integer>+5</integer>", Value(5)},
+        ScalarCase{"IntegerMax", "<integer>9223372036854775807</integer>", Value(std::numeric_limits<int64_t>::max())},
+        ScalarCase{"IntegerMin", "<integer>-9223372036854775808</integer>", Value(std::numeric_limits<int64_t>::min())},
+        ScalarCase{"IntegerOverflowSaturates", "<integer>123456789012345678901234</integer>",
+                   Value(std::numeric_limits<int64_t>::max())},
+        ScalarCase{"IntegerUnderflowSaturates", "<integer>-123456789012345678901234</integer>",
+                   Value(std::numeric_limits<int64_t>::min())},
+        ScalarCase{"Real", "<real>-0.5</real>", Value(-0.5)},
+        ScalarCase{"RealExponent", "<real>1e3</real>", Value(1000.0)},
+        ScalarCase{"RealWhole", "<real>3</real>", Value(3.0)},
+        ScalarCase{"RealInfinity", "<real>-inf</real>", Value(-std::numeric_limits<double>::infinity())},
+        ScalarCase{"TrueLong", "<true></true>", Value(true)}, ScalarCase{"FalseShort", "<false />", Value(false)},
+        ScalarCase{"StringKeepsSpaces", "<string>  a b  </string>", Value("  a b  ")},
+        ScalarCase{"StringCommentInside", "<string>a<!-- gone -->b</string>", Value("ab")},
+        ScalarCase{"StringCdataKeepsEntitiesRaw", "<string><![CDATA[&lt;]]>&lt;</string>", Value("&lt;<")},
+        ScalarCase{"StringNumericReferences", "<string>&#10;&#x1F600;</string>", Value("\n\xF0\x9F\x98\x80")},
+        ScalarCase{"StringSingleQuotedAttribute", "<string id='x'>v</string>", Value("v")},
+        ScalarCase{"DataEmpty", "<data></data>", Value("")},
+        ScalarCase{"DataUnpadded", "<data>YWI</data>", Value("ab")},
+        ScalarCase{"DataBinary", "<data>AP8A</data>", Value(std::string("\0\xFF\0", 3))},
+        ScalarCase{"DuplicateKeyLaterWins",
+                   "<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>",
+                   Value(ValueMap{{"a", Value(2)}})},
+        ScalarCase{"EmptyKey", "<dict><key/><true/></dict>", Value(ValueMap{{"", Value(true)}})},
+        ScalarCase{"CommentsBetweenEntries",
+                   "<array><!-- one --><integer>1</integer>\n<!-- two --><integer>2</integer></array>",
+                   Value(ValueVector{Value(1), Value(2)})}),
+    [](const ::testing::TestParamInfo<ScalarCase>& p) { return std::string(p.param.name); });
+
+TEST(PlistReaderTest, RealNanIsKeptAsNan)
+{
+    const Value root = PlistReader::parse(plist("<real>nan</real>"), "nan");
+    EXPECT_TRUE(std::isnan(root.asDouble()));
+    EXPECT_EQ(root.asInt(), 0);
+}
+
+TEST(PlistReaderTest, EmptyPlistIsNullWithoutComplaint)
+{
+    LogCapture log;
+    EXPECT_TRUE(PlistReader::parse("<plist version=\"1.0\"/>", "short").isNull());
+    EXPECT_TRUE(PlistReader::parse("<plist>\n</plist>", "long").isNull());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+std::string nested(int depth)
+{
+    std::string open;
+    std::string close;
+    for (int i = depth - 1; i >= 0; --i) {
+        close += i % 2 == 0 ? "</array>" : "</dict>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        open += i % 2 == 0 ? "<array>" : "<dict><key>k</key>";
+    }
+    return plist(open + "<integer>7</integer>" + close);
+}
+
+TEST(PlistReaderTest, ReadsDeepNestingUpToTheCap)
+{
+    const Value root = PlistReader::parse(nested(PlistReader::MAX_DEPTH), "deep");
+    const Value* v = &root;
+    for (int i = 0; i < PlistReader::MAX_DEPTH; ++i) {
+        ASSERT_EQ(v->getType(), i % 2 == 0 ? Value::Type::VECTOR : Value::Type::MAP) << "level " << i;
+        v = i % 2 == 0 ? &v->asValueVector().at(0) : &(*v)["k"];
+    }
+    EXPECT_EQ(*v, Value(7));
+}
+
+TEST(PlistReaderTest, RefusesNestingBeyondTheCap)
+{
+    for (const int depth : {PlistReader::MAX_DEPTH + 1, 100000}) {
+        LogCapture log;
+        EXPECT_TRUE(PlistReader::parse(nested(depth), "too-deep.plist").isNull());
+        EXPECT_EQ(log.count("too-deep.plist"), 1U);
+        EXPECT_TRUE(log.contains("nested too deeply"));
+    }
+}
+
+struct BadCase {
+    const char* name;
+    std::string bytes;
+};
+
+class PlistMalformedTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(PlistMalformedTest, GivesNullAndOneLogLineNamingTheSource)
+{
+    LogCapture log;
+    const Value root = PlistReader::parse(GetParam().bytes, "Config/bad.plist");
+    EXPECT_TRUE(root.isNull());
+    EXPECT_EQ(log.lines().size(), 1U);
+    EXPECT_EQ(log.count("Config/bad.plist"), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, PlistMalformedTest,
+    ::testing::Values(
+        BadCase{"Empty", ""}, BadCase{"WhiteSpaceOnly", " \n\t "}, BadCase{"PlainText", "Health = 20"},
+        BadCase{"Json", "{\"Health\": 20}"}, BadCase{"BinaryPlist", std::string("bplist00\xD1\x01\x02\0\0", 13)},
+        BadCase{"OtherXml", "<?xml version=\"1.0\"?><html><body/></html>"},
+        BadCase{"Utf16", std::string("\xFF\xFE<\0p\0", 6)},
+        BadCase{"ProcessingInstructionOnly", "<?xml version=\"1.0\"?>"},
+        BadCase{"UnclosedDict", plist("<dict><key>a</key><integer>1</integer>").substr(0, 80)},
+        BadCase{"KeyWithoutValue", plist("<dict><key>a</key></dict>")},
+        BadCase{"ValueWithoutKey", plist("<dict><integer>1</integer></dict>")},
+        BadCase{"KeyOutsideDict", plist("<array><key>a</key></array>")},
+        BadCase{"MismatchedClose", plist("<array></dict>")},
+        BadCase{"MismatchedTextClose", plist("<string>a</integer>")},
+        BadCase{"IntegerNotANumber", plist("<integer>abc</integer>")}, BadCase{"IntegerEmpty", plist("<integer/>")},
+        BadCase{"IntegerReal", plist("<integer>1.5</integer>")},
+        BadCase{"IntegerHex", plist("<integer>0x10</integer>")}, BadCase{"RealWithTail", plist("<real>1.5x</real>")},
+        BadCase{"RealEmpty", plist("<real></real>")}, BadCase{"BadBase64", plist("<data>SGV*bG8=</data>")},
+        BadCase{"Base64AfterPadding", plist("<data>YQ==YQ==</data>")},
+        BadCase{"Base64LoneDigit", plist("<data>YWJjZ</data>")}, BadCase{"UnknownElement", plist("<float>1</float>")},
+        BadCase{"UnknownEntity", plist("<string>&nbsp;</string>")},
+        BadCase{"UnterminatedEntity", plist("<string>&amp</string>")},
+        BadCase{"NulReference", plist("<string>&#0;</string>")},
+        BadCase{"ReferenceBeyondUnicode", plist("<string>&#x110000;</string>")},
+        BadCase{"HugeReference", plist("<string>&#99999999999;</string>")},
+        BadCase{"SurrogateReference", plist("<string>&#xD800;</string>")},
+        BadCase{"EmptyReference", plist("<string>&#;</string>")},
+        BadCase{"UnterminatedComment", plist("<array><!-- never closed</array>")},
+        BadCase{"UnterminatedCdata", plist("<string><![CDATA[never closed</string>")},
+        BadCase{"ElementInsideString", plist("<string>a<b/>c</string>")},
+        BadCase{"TextInsideBoolean", plist("<true>yes</true>")}, BadCase{"TwoRootValues", plist("<true/><false/>")},
+        BadCase{"ContentAfterPlist", plist("<true/>") + "<true/>"},
+        BadCase{"TextAfterPlist", plist("<true/>") + "junk"},
+        BadCase{"SecondPlist", plist("<true/>") + plist("<true/>")},
+        BadCase{"TwoDoctypes", "<!DOCTYPE plist><!DOCTYPE plist><plist/>"},
+        BadCase{"UnterminatedDoctype", "<!DOCTYPE plist [ <!ENTITY x \"y\"> "},
+        BadCase{"DoctypeEntityIsNotExpanded",
+                "<!DOCTYPE plist [<!ENTITY x \"boom\">]><plist><string>&x;</string></plist>"},
+        BadCase{"UnquotedAttribute", "<plist version=1.0><true/></plist>"},
+        BadCase{"AttributeWithoutValue", "<plist version><true/></plist>"},
+        BadCase{"LessThanInAttribute", "<plist version=\"<\"><true/></plist>"},
+        BadCase{"AttributeOnClosingTag", "<plist><true/></plist x=\"1\">"}, BadCase{"LoneLessThan", "<"},
+        BadCase{"NameMissing", "< plist/>"}, BadCase{"ClosingRoot", "</plist>"},
+        BadCase{"NulBytes", std::string("<plist>\0</plist>", 16)}),
+    [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
+
+TEST(PlistReaderTest, EveryTruncationOfAValidListIsRefused)
+{
+    const std::string whole = fixture("plist/AllTypes.plist");
+    ASSERT_FALSE(PlistReader::parse(whole, "whole").isNull());
+    const size_t complete = whole.rfind("</plist>") + 8;
+    for (size_t length = 0; length < complete; ++length) {
+        LogCapture log;
+        const Value root = PlistReader::parse(whole.data(), length, "cut.plist");
+        ASSERT_TRUE(root.isNull()) << "prefix of " << length << " bytes";
+        ASSERT_EQ(log.count("cut.plist"), 1U) << "prefix of " << length << " bytes";
+    }
+}
+
+TEST(PlistReaderTest, NeverReadsPastTheGivenBytes)
+{
+    // The buffer holds more than the size says: the tail must not be seen.
+    const std::string text = plist("<string>abc</string>") + "<true/>";
+    const size_t size = text.size() - 7;
+    const Value root = PlistReader::parse(text.data(), size, "sized");
+    EXPECT_EQ(root, Value("abc"));
+}
+
+}  // namespace
+}  // namespace keel
