@@ -108,9 +108,15 @@ void Application::setAnimationInterval(double seconds)
     }
 }
 
-void Application::stopAnimation() { animationRunning_ = false; }
+void Application::stopAnimation()
+{
+    animationRunning_ = false;
+}
 
-void Application::startAnimation() { animationRunning_ = true; }
+void Application::startAnimation()
+{
+    animationRunning_ = true;
+}
 
 void Application::enterBackground()
 {
@@ -138,6 +144,10 @@ void Application::enterForeground()
 void Application::resizeWindow(const Size& pixels)
 {
     view_.setFrameSize(pixels);
+    // The scene always spans the visible area; what lies on it is re-laid out by the callback.
+    if (scene_) {
+        scene_->setContentSize(view_.getVisibleSize());
+    }
     if (resizeCallback_) {
         resizeCallback_();
     }
@@ -161,7 +171,8 @@ void Application::reset()
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();
     scheduler_.update(0.0F);  // compacts what was removed
-    scheduler_.drainMainThreadQueue();
+    // Work posted for the old scene must not run against the next one.
+    scheduler_.discardMainThreadQueue();
     inputDispatcher_.removeAllListeners();
     drawList_.clear();
     backend_ = nullptr;

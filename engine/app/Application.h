@@ -65,7 +65,9 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return inBackground_; }
-    // The window changed size (pixels).
+    // The window changed size (pixels): the view follows (a 0 × 0 size of a minimised window
+    // is ignored), the running scene is resized to the new visible area, then the resize
+    // callback re-lays out the game.
     void resizeWindow(const Size& pixels);
     void setResizeCallback(std::function<void()> callback) { resizeCallback_ = std::move(callback); }
 
@@ -94,7 +96,7 @@ private:
     InputDispatcher inputDispatcher_;
     DrawList drawList_;
     Ref<Scene> scene_;
-    Backend* backend_ = nullptr;             // not owned
+    Backend* backend_ = nullptr;               // not owned
     ApplicationDelegate* delegate_ = nullptr;  // not owned
     std::function<void()> resizeCallback_;
     double animationInterval_ = 1.0 / 60.0;

@@ -53,19 +53,22 @@ Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* targe
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key)
 {
-    if (Timer* existing = findTimer(key, target)) {
-        existing->interval = interval;
-        return;
+    // A key names one timer per target: scheduling it again starts it over with the new
+    // call-back and timing, keeping its place in the firing order.
+    Timer* timer = findTimer(key, target);
+    if (timer == nullptr) {
+        timers_.push_back(std::make_unique<Timer>());
+        timer = timers_.back().get();
+        timer->target = target;
+        timer->key = key;
     }
-    auto timer = std::make_unique<Timer>();
     timer->callback = std::move(callback);
-    timer->target = target;
-    timer->key = key;
     timer->interval = std::max(0.0F, interval);
     timer->delay = std::max(0.0F, delay);
+    timer->elapsed = 0.0F;
     timer->repeat = repeat;
+    timer->timesRun = 0;
     timer->delayDone = timer->delay <= 0.0F;
-    timers_.push_back(std::move(timer));
     if (paused) {
         pausedTargets_.insert(target);
     }
@@ -108,11 +111,20 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const
     return findTimer(key, target) != nullptr;
 }
 
-void Scheduler::pauseTarget(const void* target) { pausedTargets_.insert(target); }
+void Scheduler::pauseTarget(const void* target)
+{
+    pausedTargets_.insert(target);
+}
 
-void Scheduler::resumeTarget(const void* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(const void* target)
+{
+    pausedTargets_.erase(target);
+}
 
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) > 0; }
+bool Scheduler::isTargetPaused(const void* target) const
+{
+    return pausedTargets_.count(target) > 0;
+}
 
 void Scheduler::update(float dt)
 {
@@ -139,35 +151,32 @@ void Scheduler::update(float dt)
             continue;
         }
         timer->elapsed += dt;
+        float since = 0.0F;
         if (!timer->delayDone) {
             if (timer->elapsed < timer->delay) {
                 continue;
             }
             timer->delayDone = true;
-            const float since = timer->elapsed;
+            since = timer->elapsed;
             timer->elapsed = 0.0F;
-            ++timer->timesRun;
-            const Callback callback = timer->callback;  // the timer may be removed inside
-            if (timer->repeat != REPEAT_FOREVER && timer->timesRun > timer->repeat) {
-                timer->removed = true;
-                hasRemoved_ = true;
+        } else {
+            if (timer->elapsed < timer->interval) {
+                continue;
             }
-            callback(since);
-            continue;
+            // Fires at most once a frame; the remainder carries so the long-run rate holds, but
+            // a long stall (the app in the background) does not turn into a burst of catch-up
+            // calls.
+            since = timer->elapsed;
+            timer->elapsed =
+                timer->interval > 0.0F ? std::min(timer->elapsed - timer->interval, timer->interval) : 0.0F;
         }
-        if (timer->elapsed < timer->interval) {
-            continue;
-        }
-        // Fires at most once a frame; the remainder carries so the long-run rate holds, but a
-        // long stall (the app in the background) does not turn into a burst of catch-up calls.
-        const float since = timer->elapsed;
-        timer->elapsed = timer->interval > 0.0F ? std::min(timer->elapsed - timer->interval, timer->interval) : 0.0F;
         ++timer->timesRun;
-        const Callback callback = timer->callback;
         if (timer->repeat != REPEAT_FOREVER && timer->timesRun > timer->repeat) {
             timer->removed = true;
             hasRemoved_ = true;
         }
+        // A copy: the call-back may unschedule or re-schedule its own key.
+        const Callback callback = timer->callback;
         callback(since);
     }
     if (hasRemoved_) {
@@ -178,12 +187,11 @@ void Scheduler::update(float dt)
 void Scheduler::compact()
 {
     hasRemoved_ = false;
-    updates_.erase(
-        std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.removed; }),
-        updates_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const std::unique_ptr<Timer>& t) { return t->removed; }),
-                  timers_.end());
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.removed; }),
+                   updates_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const std::unique_ptr<Timer>& t) { return t->removed; }),
+        timers_.end());
 }
 
 void Scheduler::performInMainThread(std::function<void()> work)
@@ -202,6 +210,16 @@ void Scheduler::drainMainThreadQueue()
     for (auto& work : batch) {
         work();
     }
+}
+
+void Scheduler::discardMainThreadQueue()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        dropped.swap(queue_);
+    }
+    // Destroyed outside the lock: captured objects may post again as they go.
 }
 
 size_t Scheduler::pendingMainThreadWork() const

@@ -36,7 +36,9 @@ public:
 
     // Runs the call-back after `delay` seconds and then every `interval` seconds (0: every
     // frame), `repeat` more times after the first (REPEAT_FOREVER: until unscheduled). The
-    // call-back gets the time since it last ran. Re-scheduling a key replaces its interval.
+    // call-back gets the time since it last ran. Scheduling a key that the target already has
+    // replaces that timer (call-back, interval, repeat and delay) and starts its clock over.
+    // An interval shorter than a frame fires once a frame.
     void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay, bool paused,
                   const std::string& key);
     void unschedule(const std::string& key, const void* target);
@@ -55,6 +57,8 @@ public:
     void performInMainThread(std::function<void()> work);
     // Runs everything queued so far, in order; work queued meanwhile waits for the next drain.
     void drainMainThreadQueue();
+    // Drops everything queued without running it (an engine reset between tests).
+    void discardMainThreadQueue();
     size_t pendingMainThreadWork() const;
 
 private:

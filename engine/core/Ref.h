@@ -15,7 +15,7 @@ template <class T>
 class Ref {
 public:
     Ref() noexcept = default;
-    Ref(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor): null converts freely
+    Ref(std::nullptr_t) noexcept {}         // NOLINT(google-explicit-constructor): null converts freely
     Ref(T* object) noexcept : ptr_(object)  // NOLINT(google-explicit-constructor): raw → owning is the common case
     {
         if (ptr_ != nullptr) {
@@ -26,12 +26,10 @@ public:
     Ref(Ref&& other) noexcept : ptr_(other.ptr_) { other.ptr_ = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) noexcept : Ref(other.get())  // NOLINT(google-explicit-constructor)
-    {
-    }
+    {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(Ref<U>&& other) noexcept : ptr_(other.detach())  // NOLINT(google-explicit-constructor)
-    {
-    }
+    {}
     ~Ref() { reset(); }
 
     Ref& operator=(const Ref& other) noexcept
@@ -40,6 +38,20 @@ public:
         return *this;
     }
     Ref& operator=(Ref&& other) noexcept
+    {
+        Ref(std::move(other)).swap(*this);
+        return *this;
+    }
+    // A handle of a derived type: without these, assigning one would be ambiguous between the
+    // converting constructor and the raw-pointer assignment.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref& operator=(const Ref<U>& other) noexcept
+    {
+        Ref(other).swap(*this);
+        return *this;
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref& operator=(Ref<U>&& other) noexcept
     {
         Ref(std::move(other)).swap(*this);
         return *this;
@@ -84,16 +96,31 @@ private:
 };
 
 template <class T, class U>
-bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept { return a.get() == b.get(); }
+bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept
+{
+    return a.get() == b.get();
+}
 template <class T, class U>
-bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept { return a.get() != b.get(); }
+bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept
+{
+    return a.get() != b.get();
+}
 template <class T>
-bool operator==(const Ref<T>& a, std::nullptr_t) noexcept { return a.get() == nullptr; }
+bool operator==(const Ref<T>& a, std::nullptr_t) noexcept
+{
+    return a.get() == nullptr;
+}
 template <class T>
-bool operator!=(const Ref<T>& a, std::nullptr_t) noexcept { return a.get() != nullptr; }
+bool operator!=(const Ref<T>& a, std::nullptr_t) noexcept
+{
+    return a.get() != nullptr;
+}
 
 template <class T, class U>
-Ref<T> dynamicRefCast(const Ref<U>& r) noexcept { return Ref<T>(dynamic_cast<T*>(r.get())); }
+Ref<T> dynamicRefCast(const Ref<U>& r) noexcept
+{
+    return Ref<T>(dynamic_cast<T*>(r.get()));
+}
 
 // Two-phase creation: construct, then init(args...); null when init fails (the half-made
 // object is released). Classes expose `static Ref<X> create(...)` built on this.

@@ -11,14 +11,24 @@
 
 namespace keel {
 
-Ref<TouchListener> TouchListener::create() { return makeObject<TouchListener>(); }
-Ref<KeyListener> KeyListener::create() { return makeObject<KeyListener>(); }
+Ref<TouchListener> TouchListener::create()
+{
+    return makeObject<TouchListener>();
+}
+Ref<KeyListener> KeyListener::create()
+{
+    return makeObject<KeyListener>();
+}
 
 namespace {
 
-// Numbers every node of the running scene in draw order (later = drawn on top).
+// Numbers every drawn node of the running scene in draw order (later = drawn on top). An
+// invisible node and its subtree are not drawn, so they get no number and are not asked.
 void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next)
 {
+    if (!node->isVisible()) {
+        return;
+    }
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
@@ -38,6 +48,17 @@ void InputDispatcher::addTouchListener(TouchListener* listener, Node* target)
     assert(listener != nullptr && target != nullptr && "a touch listener needs a node");
     if (listener == nullptr || target == nullptr || listener->registered_) {
         return;
+    }
+    // One touch listener per node: a node that makes a fresh listener on every entry into the
+    // scene (and may have left it without cleanup) ends up with the newest one only.
+    std::vector<Ref<TouchListener>> earlier;
+    for (const auto& l : touchListeners_) {
+        if (l->target_ == target) {
+            earlier.push_back(l);
+        }
+    }
+    for (const auto& l : earlier) {
+        removeTouchListener(l);
     }
     listener->target_ = target;
     listener->fixedPriority_ = 0;
@@ -297,7 +318,10 @@ void InputDispatcher::dispatchKey(KeyCode code, bool pressed)
     }
 }
 
-size_t InputDispatcher::getTouchListenerCount() const { return touchListeners_.size(); }
+size_t InputDispatcher::getTouchListenerCount() const
+{
+    return touchListeners_.size();
+}
 
 size_t InputDispatcher::getTouchListenerCountForTarget(const Node* target) const
 {

@@ -1,10 +1,22 @@
 // Routes touches and keys to listeners.
 //
 // Touch order: listeners with a fixed priority below 0 first (lowest first), then listeners
-// tied to nodes, the node drawn on top first (reverse draw order of the running scene), then
-// fixed priorities of 0 and above. A listener whose node is not running, is paused, or whose
-// listener is disabled is skipped. A finger claimed by a swallowing listener goes no further.
-// Each finger keeps the listeners that claimed it until it ends or is cancelled.
+// tied to nodes, the node drawn on top first (reverse draw order of the running scene:
+// z-order, then insertion, through nested parents), then fixed priorities above 0. Skipped:
+// a disabled listener, and one whose node is not running, is paused, or is not drawn (the
+// node or an ancestor invisible). A finger claimed by a swallowing listener goes no further;
+// a declined finger goes on to the next listener.
+//
+// Every finger is offered on its own (single-touch listeners), so a second finger that goes
+// down while the first is held is asked of every listener again. Each finger keeps the
+// listeners that claimed it until it ends or is cancelled, and they hear its moves and end
+// even if their node has since paused or left the scene, so no press stays pending; a
+// listener removed meanwhile hears nothing more. Listeners added during a touch's began walk
+// are first asked for the next finger.
+//
+// A node has at most one touch listener: adding another replaces the first. The game's
+// containers make a new listener on every entry into the scene and drop it on cleanup;
+// a container removed without cleanup and added again so still has exactly one.
 //
 // The dispatcher holds a Ref to each listener; a node's listeners are dropped when the node
 // is cleaned up or destroyed. Listeners may be added or removed from inside a call-back.
@@ -33,7 +45,7 @@ public:
     InputDispatcher(const InputDispatcher&) = delete;
     InputDispatcher& operator=(const InputDispatcher&) = delete;
 
-    // Priority follows the node's place in the draw order.
+    // Priority follows the node's place in the draw order; replaces the node's earlier listener.
     void addTouchListener(TouchListener* listener, Node* target);
     // Priority is the number: lower is asked first; must not be 0 (0 is the scene graph's).
     void addTouchListenerWithFixedPriority(TouchListener* listener, int priority);

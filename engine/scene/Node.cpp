@@ -26,7 +26,10 @@ bool drawsBefore(const Ref<Node>& a, const Ref<Node>& b)
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 
-uint8_t multiplyOpacity(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t multiplyOpacity(uint8_t a, uint8_t b)
+{
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 Color3B multiplyColor(const Color3B& a, const Color3B& b)
 {
@@ -35,9 +38,15 @@ Color3B multiplyColor(const Color3B& a, const Color3B& b)
 
 }  // namespace
 
-Ref<Node> Node::create() { return makeObject<Node>(); }
+Ref<Node> Node::create()
+{
+    return makeObject<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init()
+{
+    return true;
+}
 
 Node::~Node()
 {
@@ -52,15 +61,22 @@ Node::~Node()
 
 // --- hierarchy -------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child != nullptr ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child)
+{
+    addChild(child, child != nullptr ? child->localZOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child != nullptr ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder)
+{
+    addChild(child, localZOrder, child != nullptr ? child->tag_ : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
     assert(child != nullptr && "addChild needs a node");
     assert((child == nullptr || child->parent_ == nullptr) && "the child already has a parent; remove it first");
-    if (child == nullptr || child->parent_ != nullptr || child == this) {
+    assert(!isAncestorOrSelf(child) && "a node cannot become a child of itself or of its own descendant");
+    if (child == nullptr || child->parent_ != nullptr || isAncestorOrSelf(child)) {
         return;
     }
     child->tag_ = tag;
@@ -129,6 +145,16 @@ void Node::removeAllChildren(bool cleanup)
         }
         child->parent_ = nullptr;
     }
+}
+
+bool Node::isAncestorOrSelf(const Node* node) const
+{
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        if (n == node) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Node::removeFromParent(bool cleanup)
@@ -245,7 +271,10 @@ void Node::setContentSize(const Size& size)
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale)
+{
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY)
 {
@@ -257,9 +286,15 @@ void Node::setScale(float scaleX, float scaleY)
     markTransformDirty();
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+void Node::setScaleX(float scaleX)
+{
+    setScale(scaleX, scaleY_);
+}
 
-void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+void Node::setScaleY(float scaleY)
+{
+    setScale(scaleX_, scaleY);
+}
 
 void Node::setRotation(float degrees)
 {
@@ -270,37 +305,48 @@ void Node::setRotation(float degrees)
     markTransformDirty();
 }
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible)
+{
+    if (visible == visible_) {
+        return;
+    }
+    visible_ = visible;
+}
 
 // --- colour and opacity ------------------------------------------------------------------
 
-void Node::setOpacity(uint8_t opacity) { opacity_ = opacity; }
-
-uint8_t Node::getDisplayedOpacity() const
+void Node::setOpacity(uint8_t opacity)
 {
-    uint8_t result = opacity_;
-    for (const Node* p = parent_; p != nullptr; p = p->parent_) {
-        // An ancestor passes its opacity on only while every node between cascades.
-        if (!p->cascadeOpacity_) {
-            break;
-        }
-        result = multiplyOpacity(result, p->opacity_);
+    if (opacity == opacity_) {
+        return;
     }
-    return result;
+    opacity_ = opacity;
 }
 
-void Node::setColor(const Color3B& color) { color_ = color; }
+// The same product the draw walk forms: own value times the parent's displayed value when
+// the parent cascades, so what is drawn and what is reported never differ by a rounding.
+uint8_t Node::getDisplayedOpacity() const
+{
+    if (parent_ == nullptr || !parent_->cascadeOpacity_) {
+        return opacity_;
+    }
+    return multiplyOpacity(opacity_, parent_->getDisplayedOpacity());
+}
+
+void Node::setColor(const Color3B& color)
+{
+    if (color == color_) {
+        return;
+    }
+    color_ = color;
+}
 
 Color3B Node::getDisplayedColor() const
 {
-    Color3B result = color_;
-    for (const Node* p = parent_; p != nullptr; p = p->parent_) {
-        if (!p->cascadeColor_) {
-            break;
-        }
-        result = multiplyColor(result, p->color_);
+    if (parent_ == nullptr || !parent_->cascadeColor_) {
+        return color_;
     }
-    return result;
+    return multiplyColor(color_, parent_->getDisplayedColor());
 }
 
 // --- transforms ----------------------------------------------------------------------------
@@ -326,7 +372,10 @@ const AffineTransform& Node::getNodeToParentTransform() const
     return nodeToParent_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
+AffineTransform Node::getParentToNodeTransform() const
+{
+    return getNodeToParentTransform().inverted();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const
 {
@@ -337,11 +386,20 @@ AffineTransform Node::getNodeToWorldTransform() const
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+AffineTransform Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().inverted();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
 {
@@ -438,11 +496,20 @@ Action* Node::runAction(Action* action)
     return action;
 }
 
-void Node::stopAllActions() { Application::getInstance()->getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions()
+{
+    Application::getInstance()->getActionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Application::getInstance()->getActionManager().removeAction(action); }
+void Node::stopAction(Action* action)
+{
+    Application::getInstance()->getActionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Application::getInstance()->getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag)
+{
+    Application::getInstance()->getActionManager().removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag)
 {
@@ -466,7 +533,10 @@ void Node::scheduleUpdate(int priority)
     Application::getInstance()->getScheduler().scheduleUpdate(this, priority, !running_ || paused_);
 }
 
-void Node::unscheduleUpdate() { Application::getInstance()->getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate()
+{
+    Application::getInstance()->getScheduler().unscheduleUpdate(this);
+}
 
 void Node::update(float /*dt*/) {}
 
@@ -479,7 +549,7 @@ void Node::schedule(std::function<void(float)> callback, float interval, unsigne
                     const std::string& key)
 {
     Application::getInstance()->getScheduler().schedule(std::move(callback), this, interval, repeat, delay,
-                                                         !running_ || paused_, key);
+                                                        !running_ || paused_, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
@@ -487,7 +557,10 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     schedule(std::move(callback), 0.0F, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Application::getInstance()->getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key)
+{
+    Application::getInstance()->getScheduler().unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const
 {

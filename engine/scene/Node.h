@@ -52,7 +52,8 @@ public:
     // The first child with the tag, or null. Not owned by the caller.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // Children in insertion order (not draw order; see sortAllChildren).
+    // Children in the order last sorted: draw order once a frame has been drawn (or
+    // sortAllChildren called), with any added since at the end in the order they came.
     const std::vector<Ref<Node>>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     // The scene this node is in, or null.
@@ -172,7 +173,9 @@ public:
     void unscheduleAllCallbacks();
 
     // --- drawing ---------------------------------------------------------------------
-    // Walks this node and its children in draw order, emitting into the list.
+    // Walks this node and its children in draw order, emitting into the list: children with a
+    // negative z-order, then the node itself, then the rest. An invisible node hides its
+    // subtree. The walk must not change the tree (draw hooks only draw).
     virtual void visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                        const Color3B& parentColor);
     // Draws this node alone; the default draws nothing but the draw hook.
@@ -193,6 +196,7 @@ protected:
 private:
     friend class Scene;
     void insertChild(Node* child, int localZOrder);
+    bool isAncestorOrSelf(const Node* node) const;
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;  // not owned
