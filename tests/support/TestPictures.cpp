@@ -1,0 +1,99 @@
+#include "TestPictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace keel::test {
+
+namespace {
+
+void setPixel(Image& image, int x, int y, Color4B c)
+{
+    uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4U];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+Color4B getPixel(const Image& image, int x, int y)
+{
+    const uint8_t* p =
+        &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4U];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace
+
+Image quadrantImage(int width, int height, Color4B bottomLeft, Color4B bottomRight, Color4B topLeft, Color4B topRight)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4U);
+    for (int y = 0; y < height; ++y) {
+        const bool top = y < height / 2;
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            setPixel(image, x, y, top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight));
+        }
+    }
+    return image;
+}
+
+Image solidImage(int width, int height, Color4B color)
+{
+    return quadrantImage(width, height, color, color, color, color);
+}
+
+Image rotatedClockwise(const Image& image)
+{
+    Image out;
+    out.width = image.height;
+    out.height = image.width;
+    out.premultiplied = image.premultiplied;
+    out.rgba.resize(image.rgba.size());
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            // Row y becomes column (height - 1 - y): the left edge turns into the top edge.
+            setPixel(out, image.height - 1 - y, x, getPixel(image, x, y));
+        }
+    }
+    return out;
+}
+
+void blit(Image& sheet, const Image& part, int x, int y)
+{
+    for (int py = 0; py < part.height; ++py) {
+        for (int px = 0; px < part.width; ++px) {
+            setPixel(sheet, x + px, y + py, getPixel(part, px, py));
+        }
+    }
+}
+
+Color4B sample(const Texture& texture, float u, float v)
+{
+    const Image& image = texture.getImage();
+    const int x = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(image.width))), 0, image.width - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(image.height))), 0, image.height - 1);
+    return getPixel(image, x, y);
+}
+
+Color4B sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t)
+{
+    const auto mix = [](float a, float b, float f) { return a + (b - a) * f; };
+    const float uBottom = mix(quad[0].u, quad[1].u, s);
+    const float vBottom = mix(quad[0].v, quad[1].v, s);
+    const float uTop = mix(quad[2].u, quad[3].u, s);
+    const float vTop = mix(quad[2].v, quad[3].v, s);
+    return sample(texture, mix(uBottom, uTop, t), mix(vBottom, vTop, t));
+}
+
+void quadAt(const DrawList& list, size_t firstVertex, Vertex (&quad)[4])
+{
+    for (size_t i = 0; i < 4; ++i) {
+        quad[i] = list.getVertices().at(firstVertex + i);
+    }
+}
+
+}  // namespace keel::test

@@ -1,0 +1,29 @@
+// Pictures made in memory for tests, and reading back what a textured vertex shows: a test
+// can check which part of a picture lands on which corner of a quad without a renderer.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Color.h"
+#include "render/DrawList.h"
+#include "render/Image.h"
+#include "render/Texture.h"
+
+namespace keel::test {
+
+// A picture of four one-coloured quadrants (w and h even), rows top to bottom.
+Image quadrantImage(int width, int height, Color4B bottomLeft, Color4B bottomRight, Color4B topLeft, Color4B topRight);
+Image solidImage(int width, int height, Color4B color);
+// The picture turned 90° clockwise (width and height swap).
+Image rotatedClockwise(const Image& image);
+// Copies `part` into `sheet` with its top-left pixel at (x, y) (y down).
+void blit(Image& sheet, const Image& part, int x, int y);
+
+// The texel under texture coordinates (u, v), v = 0 at the top row; clamped to the edges.
+Color4B sample(const Texture& texture, float u, float v);
+// What a quad (bl, br, tl, tr) shows at (s, t) of its own square, s right, t up.
+Color4B sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t);
+// The quad made of vertices [first, first + 4) of a draw list.
+void quadAt(const DrawList& list, size_t firstVertex, Vertex (&quad)[4]);
+
+}  // namespace keel::test
