@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/Files.h"
+#include "io/KeyValueStore.h"
 
 namespace keel::test {
 
@@ -28,6 +29,7 @@ HeadlessApp::~HeadlessApp()
 {
     scene_ = nullptr;
     Application::getInstance()->reset();
+    KeyValueStore::closeInstance();  // it lives in the temporary writable directory
     Files::getInstance()->reset();
 }
 

@@ -1,0 +1,380 @@
+#include "io/KeyValueStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Log.h"
+#include "io/Files.h"
+
+namespace keel {
+
+namespace {
+
+std::mutex& instanceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<KeyValueStore>& instanceSlot()
+{
+    static std::unique_ptr<KeyValueStore>* slot = new std::unique_ptr<KeyValueStore>();  // never destroyed
+    return *slot;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string parentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string utcStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &parts);
+    return buffer;
+}
+
+// Runs one statement without results; false with the reason on failure.
+bool exec(sqlite3* db, const char* sql, std::string& why)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        why = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+// The first column of the first row of a query, as text.
+bool queryText(sqlite3* db, const char* sql, std::string& out, std::string& why)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        out = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    } else if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    sqlite3_finalize(stmt);
+    return true;
+}
+
+Value columnValue(sqlite3_stmt* stmt)
+{
+    switch (sqlite3_column_type(stmt, 0)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<int64_t>(sqlite3_column_int64(stmt, 0)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt, 0));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt, 0);
+        const int size = sqlite3_column_bytes(stmt, 0);
+        return Value(std::string(static_cast<const char*>(data), data != nullptr ? static_cast<size_t>(size) : 0U));
+    }
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+KeyValueStore* KeyValueStore::getInstance()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    std::unique_ptr<KeyValueStore>& slot = instanceSlot();
+    if (!slot) {
+        slot = std::make_unique<KeyValueStore>(Files::getInstance()->getWritableDir() + DEFAULT_FILE_NAME);
+    }
+    return slot.get();
+}
+
+void KeyValueStore::closeInstance()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    instanceSlot().reset();
+}
+
+KeyValueStore::KeyValueStore(const std::string& path) : path_(path)
+{
+    const std::string dir = parentOf(path_);
+    if (!dir.empty()) {
+        Files::createDirectories(dir);
+    }
+    std::string why;
+    if (open(path_, why)) {
+        persistent_ = true;
+        return;
+    }
+    // A lock held elsewhere past the timeout says nothing about the file: leave it alone.
+    const int code = db_ != nullptr ? (sqlite3_errcode(db_) & 0xFF) : SQLITE_CANTOPEN;
+    const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    close();
+    std::string aside;
+    if (!locked && moveAside(aside)) {
+        log("KeyValueStore: store \"%s\" is unreadable (%s); moved it aside to \"%s\" and started an empty store",
+            path_.c_str(), why.c_str(), aside.c_str());
+        std::string again;
+        if (open(path_, again)) {
+            persistent_ = true;
+            return;
+        }
+        why = again;
+        close();
+    }
+    log("KeyValueStore: cannot use store \"%s\" (%s); settings are kept in memory for this run", path_.c_str(),
+        why.c_str());
+    std::string memory;
+    if (!open(":memory:", memory)) {
+        close();
+        log("KeyValueStore: not even an in-memory store for \"%s\" (%s); settings are not kept", path_.c_str(),
+            memory.c_str());
+    }
+}
+
+KeyValueStore::~KeyValueStore()
+{
+    close();
+}
+
+bool KeyValueStore::open(const std::string& file, std::string& why)
+{
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another process (a tool, a second copy) may hold the lock for a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    const bool memory = file == ":memory:";
+    std::string mode;
+    if (!queryText(db_, "PRAGMA journal_mode=WAL", mode, why)) {
+        return false;
+    }
+    if (!memory && mode != "wal") {
+        why = "journal mode " + mode + " instead of wal";
+        return false;
+    }
+    if (!exec(db_, "PRAGMA synchronous=FULL", why)) {
+        return false;
+    }
+    std::string check;
+    if (!queryText(db_, "PRAGMA quick_check", check, why)) {
+        return false;
+    }
+    if (check != "ok") {
+        why = "quick_check: " + check;
+        return false;
+    }
+    if (!exec(db_, "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", why)) {
+        return false;
+    }
+    if (sqlite3_prepare_v2(db_, "SELECT value FROM entries WHERE key = ?1", -1, &select_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)", -1, &upsert_, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &delete_, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+void KeyValueStore::close()
+{
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    select_ = nullptr;
+    upsert_ = nullptr;
+    delete_ = nullptr;
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+// Renames the store and its write-ahead log aside (kept for a later look, never deleted);
+// the shared-memory index is only a cache and goes.
+bool KeyValueStore::moveAside(std::string& asidePath)
+{
+    if (!pathExists(path_)) {
+        return false;  // nothing to move: the failure lies elsewhere (the folder, the disk)
+    }
+    const std::string base = path_ + ".corrupt-" + utcStamp();
+    asidePath = base;
+    for (int n = 1; pathExists(asidePath) && n < 1000; ++n) {
+        asidePath = base + "-" + std::to_string(n);
+    }
+    if (::rename(path_.c_str(), asidePath.c_str()) != 0) {
+        return false;
+    }
+    const std::string wal = path_ + "-wal";
+    if (pathExists(wal)) {
+        ::rename(wal.c_str(), (asidePath + "-wal").c_str());
+    }
+    ::unlink((path_ + "-shm").c_str());
+    return true;
+}
+
+Value KeyValueStore::get(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (select_ == nullptr) {
+        return {};
+    }
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    Value value;
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        value = columnValue(select_);
+    } else if (rc != SQLITE_DONE) {
+        log("KeyValueStore: cannot read \"%s\" from \"%s\": %s", key.c_str(), path_.c_str(), sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return value;
+}
+
+bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const
+{
+    const Value v = get(key);
+    return v.isNull() ? defaultValue : v.asBool();
+}
+
+int KeyValueStore::getInt(const std::string& key, int defaultValue) const
+{
+    const Value v = get(key);
+    return v.isNull() ? defaultValue : v.asInt();
+}
+
+int64_t KeyValueStore::getInt64(const std::string& key, int64_t defaultValue) const
+{
+    const Value v = get(key);
+    return v.isNull() ? defaultValue : v.asInt64();
+}
+
+float KeyValueStore::getFloat(const std::string& key, float defaultValue) const
+{
+    const Value v = get(key);
+    return v.isNull() ? defaultValue : v.asFloat();
+}
+
+double KeyValueStore::getDouble(const std::string& key, double defaultValue) const
+{
+    const Value v = get(key);
+    return v.isNull() ? defaultValue : v.asDouble();
+}
+
+std::string KeyValueStore::getString(const std::string& key, const std::string& defaultValue) const
+{
+    const Value v = get(key);
+    return v.isNull() ? defaultValue : v.asString();
+}
+
+bool KeyValueStore::write(const std::string& key, const Value& value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ == nullptr) {
+        return false;
+    }
+    std::string why;
+    if (!exec(db_, "BEGIN IMMEDIATE", why)) {
+        log("KeyValueStore: cannot write \"%s\" to \"%s\": %s", key.c_str(), path_.c_str(), why.c_str());
+        return false;
+    }
+    sqlite3_stmt* stmt = value.isNull() ? delete_ : upsert_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    switch (value.getType()) {
+    case Value::Type::INTEGER:
+    case Value::Type::BOOLEAN:
+        sqlite3_bind_int64(stmt, 2, value.asInt64());
+        break;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE:
+        sqlite3_bind_double(stmt, 2, value.asDouble());
+        break;
+    case Value::Type::STRING: {
+        const std::string text = value.asString();
+        sqlite3_bind_text(stmt, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        break;
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db_);
+        std::string ignored;
+        exec(db_, "ROLLBACK", ignored);
+        log("KeyValueStore: cannot write \"%s\" to \"%s\": %s", key.c_str(), path_.c_str(), why.c_str());
+        return false;
+    }
+    if (!exec(db_, "COMMIT", why)) {
+        std::string ignored;
+        exec(db_, "ROLLBACK", ignored);
+        log("KeyValueStore: cannot commit \"%s\" to \"%s\": %s", key.c_str(), path_.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::setBool(const std::string& key, bool value)
+{
+    return write(key, Value(value));
+}
+bool KeyValueStore::setInt(const std::string& key, int value)
+{
+    return write(key, Value(value));
+}
+bool KeyValueStore::setInt64(const std::string& key, int64_t value)
+{
+    return write(key, Value(value));
+}
+bool KeyValueStore::setFloat(const std::string& key, float value)
+{
+    return write(key, Value(value));
+}
+bool KeyValueStore::setDouble(const std::string& key, double value)
+{
+    return write(key, Value(value));
+}
+bool KeyValueStore::setString(const std::string& key, const std::string& value)
+{
+    return write(key, Value(value));
+}
+bool KeyValueStore::remove(const std::string& key)
+{
+    return write(key, Value());
+}
+
+}  // namespace keel
