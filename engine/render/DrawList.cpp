@@ -115,7 +115,8 @@ void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Color4B co
     const Vec2 b = to + cap;
     const Vec2 corners[4] = {a - normal, b - normal, a + normal, b + normal};
     // Premultiply so lines blend like everything else.
-    const Color4B premultiplied(static_cast<uint8_t>(color.r * color.a / 255), static_cast<uint8_t>(color.g * color.a / 255),
+    const Color4B premultiplied(static_cast<uint8_t>(color.r * color.a / 255),
+                                static_cast<uint8_t>(color.g * color.a / 255),
                                 static_cast<uint8_t>(color.b * color.a / 255), color.a);
     addColorQuad(corners, premultiplied, BlendFunc::alphaPremultiplied());
     batches_.back().plainQuads = false;

@@ -21,7 +21,10 @@ bool Texture::init(Image image, const std::string& key)
     return true;
 }
 
-Texture::~Texture() { releaseHandle(); }
+Texture::~Texture()
+{
+    releaseHandle();
+}
 
 void Texture::releaseHandle()
 {

@@ -1,0 +1,296 @@
+#include "render/PvrCcz.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <zlib.h>
+
+#include "core/Log.h"
+
+namespace keel {
+
+namespace {
+
+constexpr uint8_t MAGIC[4] = {'K', 'P', 'V', 'Z'};
+constexpr uint16_t VERSION = 1;
+constexpr uint16_t FLAG_ENCRYPTED = 1U << 0U;
+constexpr uint16_t FLAG_PREMULTIPLIED = 1U << 1U;
+constexpr uint16_t KNOWN_FLAGS = FLAG_ENCRYPTED | FLAG_PREMULTIPLIED;
+constexpr uint32_t FORMAT_RGBA8888 = 1;
+constexpr uint32_t MAX_DEFLATE_RATIO = 1032;
+
+uint16_t get16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t get32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t get64(const uint8_t* p)
+{
+    return static_cast<uint64_t>(get32(p)) | (static_cast<uint64_t>(get32(p + 4)) << 32);
+}
+void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+void put64(uint8_t* p, uint64_t v)
+{
+    put32(p, static_cast<uint32_t>(v));
+    put32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+uint32_t crcOf(const uint8_t* data, size_t size)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes sizes as uInt: feed large buffers in pieces.
+    while (size > 0) {
+        const auto piece = static_cast<uInt>(std::min<size_t>(size, 1U << 30U));
+        crc = crc32(crc, data, piece);
+        data += piece;
+        size -= piece;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+// ChaCha20 (20 rounds) with a 128-bit key, a 64-bit block counter and a 64-bit nonce.
+class ChaCha20 {
+public:
+    ChaCha20(const PvrCcz::Key& key, uint64_t nonce)
+    {
+        // "expand 16-byte k": the constants of the 128-bit key variant.
+        state_[0] = 0x61707865;
+        state_[1] = 0x3120646e;
+        state_[2] = 0x79622d36;
+        state_[3] = 0x6b206574;
+        for (int i = 0; i < 4; ++i) {
+            state_[4 + i] = key[static_cast<size_t>(i)];
+            state_[8 + i] = key[static_cast<size_t>(i)];
+        }
+        state_[14] = static_cast<uint32_t>(nonce);
+        state_[15] = static_cast<uint32_t>(nonce >> 32);
+    }
+
+    // The 64 bytes of key stream of one block.
+    void block(uint64_t counter, uint8_t (&out)[64]) const
+    {
+        uint32_t input[16];
+        std::memcpy(input, state_, sizeof input);
+        input[12] = static_cast<uint32_t>(counter);
+        input[13] = static_cast<uint32_t>(counter >> 32);
+        uint32_t x[16];
+        std::memcpy(x, input, sizeof x);
+        for (int round = 0; round < 10; ++round) {
+            quarter(x[0], x[4], x[8], x[12]);
+            quarter(x[1], x[5], x[9], x[13]);
+            quarter(x[2], x[6], x[10], x[14]);
+            quarter(x[3], x[7], x[11], x[15]);
+            quarter(x[0], x[5], x[10], x[15]);
+            quarter(x[1], x[6], x[11], x[12]);
+            quarter(x[2], x[7], x[8], x[13]);
+            quarter(x[3], x[4], x[9], x[14]);
+        }
+        for (int i = 0; i < 16; ++i) {
+            put32(out + 4 * i, x[i] + input[i]);
+        }
+    }
+
+    // XORs the data with the key stream from block `firstBlock` on.
+    void apply(uint8_t* data, size_t size, uint64_t firstBlock) const
+    {
+        uint8_t stream[64];
+        for (size_t at = 0; at < size; at += 64) {
+            block(firstBlock + at / 64, stream);
+            const size_t n = std::min<size_t>(64, size - at);
+            for (size_t i = 0; i < n; ++i) {
+                data[at + i] ^= stream[i];
+            }
+        }
+    }
+
+private:
+    static uint32_t rotate(uint32_t v, int bits) { return (v << bits) | (v >> (32 - bits)); }
+    static void quarter(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d)
+    {
+        a += b;
+        d = rotate(d ^ a, 16);
+        c += d;
+        b = rotate(b ^ c, 12);
+        a += b;
+        d = rotate(d ^ a, 8);
+        c += d;
+        b = rotate(b ^ c, 7);
+    }
+
+    uint32_t state_[16] = {};
+};
+
+uint64_t keyCheck(const PvrCcz::Key& key, uint64_t nonce)
+{
+    uint8_t stream[64];
+    ChaCha20(key, nonce).block(0, stream);
+    return get64(stream);
+}
+
+// FNV-1a over the pixels and the size: a nonce that differs whenever the content does.
+uint64_t nonceFor(const Image& image)
+{
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ULL;
+    };
+    for (const uint8_t byte : image.rgba) {
+        mix(byte);
+    }
+    for (int i = 0; i < 4; ++i) {
+        mix(static_cast<uint8_t>(static_cast<uint32_t>(image.width) >> (8 * i)));
+        mix(static_cast<uint8_t>(static_cast<uint32_t>(image.height) >> (8 * i)));
+    }
+    return hash;
+}
+
+// Inflates exactly `expected` bytes; false when the stream is damaged, shorter or longer.
+// Both sizes come from 32-bit header fields, so each fits zlib's uInt in one call.
+bool inflateExactly(const uint8_t* data, uint32_t size, uint8_t* out, uint32_t expected)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = size;
+    stream.next_out = out;
+    stream.avail_out = expected;
+    // Output room is the declared size: a longer stream stops with Z_BUF_ERROR or Z_OK.
+    const int result = inflate(&stream, Z_FINISH);
+    const bool exact = result == Z_STREAM_END && stream.total_out == expected;
+    inflateEnd(&stream);
+    return exact;
+}
+
+}  // namespace
+
+bool PvrCcz::isPvrCcz(const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= 4 && std::memcmp(data, MAGIC, 4) == 0;
+}
+
+Image PvrCcz::read(const uint8_t* data, size_t size, const std::string& name, const std::optional<Key>& key,
+                   const ImageLimits& limits)
+{
+    if (data == nullptr || size < HEADER_SIZE || !isPvrCcz(data, size)) {
+        log("PvrCcz: \"%s\" is not a texture container (%zu bytes)", name.c_str(), size);
+        return {};
+    }
+    const uint16_t version = get16(data + 4);
+    const uint16_t flags = get16(data + 6);
+    const uint32_t width = get32(data + 8);
+    const uint32_t height = get32(data + 12);
+    const uint32_t format = get32(data + 16);
+    const uint32_t uncompressed = get32(data + 20);
+    const uint32_t payloadSize = get32(data + 24);
+    const uint64_t nonce = get64(data + 28);
+    const uint64_t check = get64(data + 36);
+    const uint32_t payloadCrc = get32(data + 44);
+    const uint32_t pixelCrc = get32(data + 48);
+    if (version != VERSION || (flags & ~KNOWN_FLAGS) != 0 || format != FORMAT_RGBA8888) {
+        log("PvrCcz: \"%s\" has version %u, flags %#x, format %u; not readable", name.c_str(), version, flags, format);
+        return {};
+    }
+    if (!limits.allows(width, height) || static_cast<uint64_t>(width) * height * 4U != uncompressed) {
+        log("PvrCcz: \"%s\" claims %u x %u pixels (%u bytes), beyond the limit or inconsistent; refused", name.c_str(),
+            width, height, uncompressed);
+        return {};
+    }
+    if (payloadSize != size - HEADER_SIZE) {
+        log("PvrCcz: \"%s\" is truncated or padded (payload %u bytes, file has %zu)", name.c_str(), payloadSize,
+            size - HEADER_SIZE);
+        return {};
+    }
+    // Deflate never compresses better than about 1032 : 1; a payload too small for its
+    // declared pixels is a bomb or a lie, refused before the pixels are allocated.
+    if (uncompressed / MAX_DEFLATE_RATIO > payloadSize + 64U) {
+        log("PvrCcz: \"%s\" declares %u bytes of pixels from a %u-byte payload; refused", name.c_str(), uncompressed,
+            payloadSize);
+        return {};
+    }
+    std::vector<uint8_t> payload(data + HEADER_SIZE, data + size);
+    if ((flags & FLAG_ENCRYPTED) != 0) {
+        if (!key) {
+            log("PvrCcz: \"%s\" is encrypted and no content key is set", name.c_str());
+            return {};
+        }
+        if (keyCheck(*key, nonce) != check) {
+            log("PvrCcz: \"%s\" is encrypted with another key", name.c_str());
+            return {};
+        }
+        ChaCha20(*key, nonce).apply(payload.data(), payload.size(), 1);
+    }
+    if (crcOf(payload.data(), payload.size()) != payloadCrc) {
+        log("PvrCcz: \"%s\" is damaged (payload check failed)", name.c_str());
+        return {};
+    }
+    Image image;
+    image.rgba.resize(uncompressed);
+    if (!inflateExactly(payload.data(), payloadSize, image.rgba.data(), uncompressed) ||
+        crcOf(image.rgba.data(), image.rgba.size()) != pixelCrc) {
+        log("PvrCcz: \"%s\" is damaged (pixels do not inflate to %u bytes)", name.c_str(), uncompressed);
+        return {};
+    }
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.premultiplied = (flags & FLAG_PREMULTIPLIED) != 0;
+    return image;
+}
+
+std::vector<uint8_t> PvrCcz::write(const Image& image, const std::optional<Key>& key)
+{
+    if (!image.isValid()) {
+        log("PvrCcz: cannot write an invalid image");
+        return {};
+    }
+    uLongf compressedSize = compressBound(static_cast<uLong>(image.rgba.size()));
+    std::vector<uint8_t> out(HEADER_SIZE + compressedSize);
+    if (compress2(out.data() + HEADER_SIZE, &compressedSize, image.rgba.data(), static_cast<uLong>(image.rgba.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        log("PvrCcz: compression failed");
+        return {};
+    }
+    out.resize(HEADER_SIZE + compressedSize);
+    uint8_t* payload = out.data() + HEADER_SIZE;
+    const uint64_t nonce = nonceFor(image);
+    uint16_t flags = image.premultiplied ? FLAG_PREMULTIPLIED : 0;
+    uint8_t* header = out.data();
+    std::memcpy(header, MAGIC, 4);
+    put32(header + 44, crcOf(payload, compressedSize));
+    if (key) {
+        flags |= FLAG_ENCRYPTED;
+        put64(header + 36, keyCheck(*key, nonce));
+        ChaCha20(*key, nonce).apply(payload, compressedSize, 1);
+    } else {
+        put64(header + 36, 0);
+    }
+    put16(header + 4, VERSION);
+    put16(header + 6, flags);
+    put32(header + 8, static_cast<uint32_t>(image.width));
+    put32(header + 12, static_cast<uint32_t>(image.height));
+    put32(header + 16, FORMAT_RGBA8888);
+    put32(header + 20, static_cast<uint32_t>(image.rgba.size()));
+    put32(header + 24, static_cast<uint32_t>(compressedSize));
+    put64(header + 28, nonce);
+    put32(header + 48, crcOf(image.rgba.data(), image.rgba.size()));
+    return out;
+}
+
+}  // namespace keel

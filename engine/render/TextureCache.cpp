@@ -1,0 +1,257 @@
+#include "render/TextureCache.h"
+
+#include <cassert>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Application.h"
+#include "core/Log.h"
+
+namespace keel {
+
+namespace {
+
+// Far above any content picture; a bigger file is refused before it is read.
+constexpr std::uintmax_t MAX_FILE_SIZE = 64U * 1024U * 1024U;
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        log("TextureCache: cannot read \"%s\"", path.c_str());
+        return {};
+    }
+    if (size > MAX_FILE_SIZE) {
+        log("TextureCache: \"%s\" is %ju bytes, too big for a picture; refused", path.c_str(), size);
+        return {};
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        log("TextureCache: cannot read \"%s\"", path.c_str());
+        return {};
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TextureCache* TextureCache::getInstance()
+{
+    // Never destroyed: the worker may still be waiting when the process ends.
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
+
+void TextureCache::setContentKeyPart(int index, uint32_t value)
+{
+    assert(index >= 0 && index < 4 && "the content key has four parts, 0 to 3");
+    if (index < 0 || index >= 4) {
+        return;
+    }
+    keyParts_[static_cast<size_t>(index)] = value;
+    key_ = keyParts_;
+}
+
+void TextureCache::setContentKey(const PvrCcz::Key& key)
+{
+    keyParts_ = key;
+    key_ = key;
+}
+
+std::string TextureCache::resolve(const std::string& name)
+{
+    if (name.empty()) {
+        return {};
+    }
+    std::error_code error;
+    if (std::filesystem::is_regular_file(name, error)) {
+        return name;
+    }
+    return {};
+}
+
+Ref<Texture> TextureCache::load(const std::string& fullPath, const std::string& name,
+                                const std::optional<PvrCcz::Key>& key)
+{
+    const std::vector<uint8_t> bytes = readFile(fullPath);
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    Image image = PvrCcz::isPvrCcz(bytes.data(), bytes.size()) ? PvrCcz::read(bytes.data(), bytes.size(), name, key)
+                                                               : ImageCodec::decode(bytes.data(), bytes.size(), name);
+    if (!image.isValid()) {
+        return nullptr;
+    }
+    // Premultiplied here, on the calling thread, so the main thread only takes it over.
+    return Texture::create(std::move(image), fullPath);
+}
+
+Texture* TextureCache::addImage(const std::string& name)
+{
+    if (Texture* cached = getTextureForKey(name)) {
+        return cached;
+    }
+    const std::string fullPath = resolve(name);
+    if (fullPath.empty()) {
+        log("TextureCache: no picture \"%s\"", name.c_str());
+        return nullptr;
+    }
+    Ref<Texture> texture = load(fullPath, name, key_);
+    if (!texture) {
+        return nullptr;
+    }
+    textures_[fullPath] = texture;
+    return texture.get();
+}
+
+void TextureCache::addTexture(Texture* texture, const std::string& key)
+{
+    if (texture == nullptr || key.empty()) {
+        return;
+    }
+    textures_[key] = texture;
+}
+
+void TextureCache::addImageAsync(const std::string& name, Completion completion)
+{
+    Job job;
+    job.name = name;
+    job.key = key_;
+    if (Texture* cached = getTextureForKey(name)) {
+        job.fullPath = cached->getKey();
+        job.cached = cached;
+    } else {
+        job.fullPath = resolve(name);
+        if (job.fullPath.empty()) {
+            log("TextureCache: no picture \"%s\"", name.c_str());
+        }
+    }
+    job.completion = std::move(completion);
+    ++pending_;
+    startWorker();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void TextureCache::startWorker()
+{
+    if (!worker_.joinable()) {
+        worker_ = std::thread([this] { workerLoop(); });
+    }
+}
+
+void TextureCache::workerLoop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return !jobs_.empty(); });
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+        }
+        Ref<Texture> texture = std::move(job.cached);
+        if (!texture && !job.fullPath.empty()) {
+            texture = load(job.fullPath, job.name, job.key);
+        }
+        // Everything but the decoding happens on the main thread, in request order.
+        Application::getInstance()->getScheduler().performInMainThread(
+            [this, path = std::move(job.fullPath), texture = std::move(texture),
+             completion = std::move(job.completion)]() mutable {
+                deliver(path, std::move(texture), std::move(completion));
+            });
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            busy_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+void TextureCache::deliver(const std::string& fullPath, Ref<Texture> texture, Completion completion)
+{
+    if (pending_ > 0) {
+        --pending_;
+    }
+    if (texture) {
+        // A load of the same file that finished first (or a synchronous one) wins.
+        const auto found = textures_.find(fullPath);
+        if (found != textures_.end()) {
+            texture = found->second;
+        } else {
+            textures_.emplace(fullPath, texture);
+        }
+    }
+    if (completion) {
+        completion(texture.get());
+    }
+}
+
+void TextureCache::waitForWorker()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const
+{
+    auto found = textures_.find(name);
+    if (found == textures_.end()) {
+        const std::string fullPath = resolve(name);
+        if (fullPath.empty() || fullPath == name) {
+            return nullptr;
+        }
+        found = textures_.find(fullPath);
+        if (found == textures_.end()) {
+            return nullptr;
+        }
+    }
+    return found->second.get();
+}
+
+void TextureCache::removeTexture(Texture* texture)
+{
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name)
+{
+    if (textures_.erase(name) == 0) {
+        const std::string fullPath = resolve(name);
+        if (!fullPath.empty()) {
+            textures_.erase(fullPath);
+        }
+    }
+}
+
+void TextureCache::removeAllTextures()
+{
+    textures_.clear();
+}
+
+void TextureCache::removeUnusedTextures()
+{
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        // The cache's own Ref is the only one: no sprite, frame or call-back uses it.
+        if (it->second->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace keel

@@ -1,0 +1,105 @@
+// The textures of the game by name: loaded once, kept until removed, shared by every sprite.
+// A name resolves to a full path (the texture's key) through the content search paths.
+// Pictures are PNG, JPEG (by content) or ".pvr.ccz" containers (by their magic), the latter
+// read with the content key set once at start-up.
+//
+// Loading is synchronous (addImage) or asynchronous (addImageAsync): the file is read and
+// decoded on the cache's one worker thread, and the completion is delivered on the main
+// thread through the scheduler's main-thread queue, in request order. Every request gets
+// exactly one completion: a missing or bad file completes with null. The cache itself is
+// touched only on the main thread; the worker only reads files and decodes.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Ref.h"
+#include "render/ImageCodec.h"
+#include "render/PvrCcz.h"
+#include "render/Texture.h"
+
+namespace keel {
+
+class TextureCache {
+public:
+    // Gets the texture, or null when it could not be loaded. Not owned by the caller.
+    using Completion = std::function<void(Texture* texture)>;
+
+    static TextureCache* getInstance();
+
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The 128-bit content key of encrypted ".pvr.ccz" files, one 32-bit part at a time
+    // (index 0 to 3); set once at start-up, before the first encrypted load.
+    void setContentKeyPart(int index, uint32_t value);
+    void setContentKey(const PvrCcz::Key& key);
+
+    // Loads (or finds) the texture now. Null, with a log line, for a missing or bad file.
+    // Not owned by the caller; the cache keeps it.
+    Texture* addImage(const std::string& name);
+    // Adds a texture made elsewhere under a key (a render target, a decoded sheet).
+    void addTexture(Texture* texture, const std::string& key);
+    // Loads in the background; the completion runs on the main thread in a later frame,
+    // also when the texture is already cached (never from inside this call).
+    void addImageAsync(const std::string& name, Completion completion);
+
+    // Cached texture for a name or full path, or null. Not owned by the caller.
+    Texture* getTextureForKey(const std::string& name) const;
+    void removeTexture(Texture* texture);
+    void removeTextureForKey(const std::string& name);
+    void removeAllTextures();
+    // Drops the textures nothing but the cache holds.
+    void removeUnusedTextures();
+    size_t getTextureCount() const { return textures_.size(); }
+    // Requests handed to the worker whose completions have not run yet.
+    size_t getPendingCount() const { return pending_; }
+
+    // Blocks until the worker has finished every queued load (its completions are then
+    // waiting in the main-thread queue). For tests and shutdown.
+    void waitForWorker();
+
+    // Where a name is found (the texture's key); empty when nowhere.
+    static std::string resolve(const std::string& name);
+    // Reads and decodes a file on any thread; null for a missing or bad file.
+    static Ref<Texture> load(const std::string& fullPath, const std::string& name,
+                             const std::optional<PvrCcz::Key>& key);
+
+private:
+    struct Job {
+        std::string name;
+        std::string fullPath;
+        std::optional<PvrCcz::Key> key;
+        Ref<Texture> cached;  // already in the cache: only the completion is queued
+        Completion completion;
+    };
+
+    TextureCache() = default;
+    ~TextureCache() = default;
+    void startWorker();
+    void workerLoop();
+    void deliver(const std::string& fullPath, Ref<Texture> texture, Completion completion);
+
+    std::unordered_map<std::string, Ref<Texture>> textures_;  // full path → texture
+    std::optional<PvrCcz::Key> key_;
+    PvrCcz::Key keyParts_{};
+    size_t pending_ = 0;
+
+    // Shared with the worker.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    std::thread worker_;
+};
+
+}  // namespace keel
