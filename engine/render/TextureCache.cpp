@@ -1,42 +1,12 @@
 #include "render/TextureCache.h"
 
 #include <cassert>
-#include <filesystem>
-#include <fstream>
 
 #include "app/Application.h"
 #include "core/Log.h"
+#include "io/Files.h"
 
 namespace keel {
-
-namespace {
-
-// Far above any content picture; a bigger file is refused before it is read.
-constexpr std::uintmax_t MAX_FILE_SIZE = 64U * 1024U * 1024U;
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        log("TextureCache: cannot read \"%s\"", path.c_str());
-        return {};
-    }
-    if (size > MAX_FILE_SIZE) {
-        log("TextureCache: \"%s\" is %ju bytes, too big for a picture; refused", path.c_str(), size);
-        return {};
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        log("TextureCache: cannot read \"%s\"", path.c_str());
-        return {};
-    }
-    return bytes;
-}
-
-}  // namespace
 
 TextureCache* TextureCache::getInstance()
 {
@@ -66,17 +36,14 @@ std::string TextureCache::resolve(const std::string& name)
     if (name.empty()) {
         return {};
     }
-    std::error_code error;
-    if (std::filesystem::is_regular_file(name, error)) {
-        return name;
-    }
-    return {};
+    return Files::getInstance()->fullPath(name);
 }
 
 Ref<Texture> TextureCache::load(const std::string& fullPath, const std::string& name,
                                 const std::optional<PvrCcz::Key>& key)
 {
-    const std::vector<uint8_t> bytes = readFile(fullPath);
+    // Files caps the size and logs a missing or unreadable file.
+    const Files::Bytes bytes = Files::getInstance()->readBytes(fullPath);
     if (bytes.empty()) {
         return nullptr;
     }

@@ -1,5 +1,5 @@
 // The textures of the game by name: loaded once, kept until removed, shared by every sprite.
-// A name resolves to a full path (the texture's key) through the content search paths.
+// A name resolves to a full path (the texture's key) through Files' search paths.
 // Pictures are PNG, JPEG (by content) or ".pvr.ccz" containers (by their magic), the latter
 // read with the content key set once at start-up.
 //

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
+#include "io/Files.h"
 #include "render/ImageCodec.h"
 #include "render/PvrCcz.h"
 #include "render/TextureCache.h"
@@ -73,6 +74,15 @@ TEST_F(TextureCacheTest, SynchronousLoadsAreKeptAndShared)
     EXPECT_EQ(cache_->addImage(path("red.png")), red);
     EXPECT_EQ(cache_->getTextureForKey(path("red.png")), red);
     EXPECT_EQ(cache_->getTextureCount(), 1U);
+
+    // A relative name is found through the search paths and is the same texture.
+    Files::getInstance()->addSearchPath(dir_.string());
+    EXPECT_EQ(cache_->addImage("red.png"), red);
+    EXPECT_EQ(cache_->getTextureForKey("red.png"), red);
+    EXPECT_NE(cache_->addImage("green.png"), nullptr);
+    EXPECT_EQ(cache_->getTextureCount(), 2U);
+    // Names that climb out of the search paths are refused.
+    EXPECT_EQ(cache_->addImage("../" + dir_.filename().string() + "/red.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, MissingAndBadFilesGiveNullAndALogLine)
