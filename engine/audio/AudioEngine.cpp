@@ -7,6 +7,7 @@
 #include "audio/RecordingAudioBackend.h"
 #include "audio/SdlMixerAudioBackend.h"
 #include "core/Log.h"
+#include "io/Files.h"
 
 namespace keel {
 
@@ -55,13 +56,17 @@ RecordingAudioBackend* AudioEngine::useRecordingBackend()
     return raw;
 }
 
-std::string AudioEngine::resolve(const char* file) const
+std::string AudioEngine::resolve(const char* operation, const char* file) const
 {
     if (file == nullptr || file[0] == '\0') {
+        log("audio: %s without a file name", operation);
         return std::string();
     }
-    // TODO(services): resolve through engine/io Files once it is in.
-    return file;
+    std::string path = Files::getInstance()->fullPath(file);
+    if (path.empty()) {
+        log("audio: %s: file not found: %s", operation, file);
+    }
+    return path;
 }
 
 unsigned AudioEngine::takeId()
@@ -75,9 +80,8 @@ unsigned AudioEngine::takeId()
 
 void AudioEngine::preloadBackgroundMusic(const char* file)
 {
-    const std::string path = resolve(file);
+    const std::string path = resolve("preloadBackgroundMusic", file);
     if (path.empty()) {
-        log("audio: preloadBackgroundMusic without a file name");
         return;
     }
     getBackend()->preloadMusic(file, path);
@@ -85,9 +89,8 @@ void AudioEngine::preloadBackgroundMusic(const char* file)
 
 void AudioEngine::playBackgroundMusic(const char* file, bool loop)
 {
-    const std::string path = resolve(file);
+    const std::string path = resolve("playBackgroundMusic", file);
     if (path.empty()) {
-        log("audio: playBackgroundMusic without a file name");
         return;
     }
     getBackend()->playMusic(file, path, loop);
@@ -115,9 +118,8 @@ bool AudioEngine::isBackgroundMusicPlaying()
 
 void AudioEngine::preloadEffect(const char* file)
 {
-    const std::string path = resolve(file);
+    const std::string path = resolve("preloadEffect", file);
     if (path.empty()) {
-        log("audio: preloadEffect without a file name");
         return;
     }
     getBackend()->preloadEffect(file, path);
@@ -125,9 +127,8 @@ void AudioEngine::preloadEffect(const char* file)
 
 unsigned AudioEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain)
 {
-    const std::string path = resolve(file);
+    const std::string path = resolve("playEffect", file);
     if (path.empty()) {
-        log("audio: playEffect without a file name");
         return 0;
     }
     AudioBackend::EffectParams params;
@@ -167,7 +168,7 @@ void AudioEngine::resumeAllEffects()
 
 void AudioEngine::unloadEffect(const char* file)
 {
-    const std::string path = resolve(file);
+    const std::string path = resolve("unloadEffect", file);
     if (path.empty()) {
         return;
     }

@@ -1,7 +1,8 @@
 // The game's sound: one background-music channel and any number of sound effects, each
 // played effect named by an unsigned id that is never 0 (0 means "nothing was played", and
 // stopping 0 or an id that is unknown or already finished is harmless). File names are
-// resolved through the engine's search paths. The sound goes to a backend: SDL2_mixer when
+// resolved through the engine's search paths; a name they do not have is refused with a log
+// line, whatever the backend. The sound goes to a backend: SDL2_mixer when
 // an audio device opens, else a silent one (with one log line saying why); tests install a
 // recording backend. One per process, never destroyed; main thread only.
 #pragma once
@@ -59,9 +60,9 @@ private:
     AudioEngine() = default;
     ~AudioEngine() = default;
 
-    // The full path of a file name, or the name itself when the search paths do not have it
-    // (the backend then reports the failure). Empty for a null or empty name.
-    std::string resolve(const char* file) const;
+    // The full path of a file name through the search paths; empty, with a log line naming
+    // the operation and the file, when there is none.
+    std::string resolve(const char* operation, const char* file) const;
     unsigned takeId();
 
     std::unique_ptr<AudioBackend> backend_;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
 #include "core/Log.h"
+#include "io/Files.h"
 
 namespace keel {
 namespace {
@@ -19,9 +21,23 @@ using Call = RecordingAudioBackend::Call;
 
 class AudioEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { recorder = engine->useRecordingBackend(); }
-    void TearDown() override { engine->setBackend(nullptr); }
+    void SetUp() override
+    {
+        // The recording backend reads nothing, but the engine only plays files that exist.
+        for (const char* name : {"Audio/Theme.mp3", "Audio/Win.mp3", "Audio/Shot.wav", "Audio/Hum.wav",
+                                 "Audio/BtnTouch.wav", "Audio/Broken.wav"}) {
+            content.write(name, "sound");
+        }
+        Files::getInstance()->setSearchPaths({content.path()});
+        recorder = engine->useRecordingBackend();
+    }
+    void TearDown() override
+    {
+        engine->setBackend(nullptr);
+        Files::getInstance()->reset();
+    }
 
+    test::TempDir content;
     AudioEngine* engine = AudioEngine::getInstance();
     RecordingAudioBackend* recorder = nullptr;
 };
@@ -98,15 +114,23 @@ TEST_F(AudioEngineTest, EffectThatCannotPlayAnswersZero)
     EXPECT_NE(engine->playEffect("Audio/Shot.wav"), 0U);
 }
 
-TEST_F(AudioEngineTest, MissingFileNamesAreRefusedWithALogLine)
+TEST_F(AudioEngineTest, MissingFilesAreRefusedWithALogLine)
 {
     LogCapture log;
     EXPECT_EQ(engine->playEffect(nullptr), 0U);
     EXPECT_EQ(engine->playEffect(""), 0U);
     engine->playBackgroundMusic(nullptr);
     engine->preloadEffect("");
-    EXPECT_TRUE(recorder->getEvents().empty());
     EXPECT_EQ(log.count("without a file name"), 4U);
+
+    // Names the search paths do not have, and names that climb out of them.
+    for (const char* name : {"Audio/Nothing.wav", "../Audio/Shot.wav", "Audio/../../Audio/Shot.wav"}) {
+        log.clear();
+        EXPECT_EQ(engine->playEffect(name), 0U) << name;
+        engine->playBackgroundMusic(name);
+        EXPECT_EQ(log.count(name), 2U) << name;
+    }
+    EXPECT_TRUE(recorder->getEvents().empty());
 }
 
 TEST_F(AudioEngineTest, EffectParametersAreClampedToTheirRanges)

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,14 +12,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "audio/AudioEngine.h"
 #include "audio/SdlMixerAudioBackend.h"
 #include "core/Log.h"
+#include "io/Files.h"
 
 namespace keel {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A 16-bit mono PCM WAV file holding a 440 Hz tone.
 void writeToneWav(const std::string& path, int sampleRate, float seconds)
@@ -54,10 +53,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string templ = (fs::temp_directory_path() / "keel-audio-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        wav = dir + "/tone.wav";
+        wav = temp.file("tone.wav");
         writeToneWav(wav, 22050, 0.5F);
         mp3 = std::string(HALYARD_TEST_FIXTURES) + "/audio/tone.mp3";
         std::string whyNot;
@@ -67,14 +63,13 @@ protected:
     void TearDown() override
     {
         backend.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
         unsetenv("SDL_AUDIODRIVER");
     }
 
     std::vector<std::string> files() const { return {wav, mp3}; }
 
-    std::string dir, wav, mp3;
+    test::TempDir temp;
+    std::string wav, mp3;
     std::unique_ptr<SdlMixerAudioBackend> backend;
 };
 
@@ -155,9 +150,8 @@ TEST_F(SdlMixerAudioBackendTest, StaleIdNeverStopsTheEffectThatTookItsChannel)
 
 TEST_F(SdlMixerAudioBackendTest, MissingOrBrokenFilesFailWithTheirNameLogged)
 {
-    const std::string garbage = dir + "/garbage.wav";
-    std::ofstream(garbage) << "not a sound at all";
-    const std::string missing = dir + "/missing.wav";
+    const std::string garbage = temp.write("garbage.wav", "not a sound at all");
+    const std::string missing = temp.file("missing.wav");
     for (const auto& file : {garbage, missing}) {
         LogCapture log;
         EXPECT_FALSE(backend->playEffect(7, file, file, AudioBackend::EffectParams()));
@@ -172,6 +166,10 @@ TEST(AudioEngineFallbackTest, NoDriverMeansSilenceWithOneLogLine)
     setenv("SDL_AUDIODRIVER", "halyard_no_such_driver", 1);
     AudioEngine* engine = AudioEngine::getInstance();
     engine->setBackend(nullptr);
+    test::TempDir content;
+    content.write("Audio/BtnTouch.wav", "sound");
+    content.write("Audio/Theme.mp3", "music");
+    Files::getInstance()->setSearchPaths({content.path()});
     LogCapture log;
     EXPECT_STREQ(engine->getBackend()->getName(), "null");
     // The game goes on as with sound: effects get ids, music keeps its state.
@@ -185,6 +183,7 @@ TEST(AudioEngineFallbackTest, NoDriverMeansSilenceWithOneLogLine)
     EXPECT_EQ(log.lines().size(), 1U);
     EXPECT_EQ(log.count("audio: no audio device"), 1U);
     engine->setBackend(nullptr);
+    Files::getInstance()->reset();
     unsetenv("SDL_AUDIODRIVER");
 }
 
@@ -194,7 +193,18 @@ TEST(AudioEngineFallbackTest, DummyDriverGivesTheMixerBackend)
     AudioEngine* engine = AudioEngine::getInstance();
     engine->setBackend(nullptr);
     EXPECT_STREQ(engine->getBackend()->getName(), "sdl2_mixer");
+    // Names resolve through the search paths down to the mixer.
+    test::TempDir content;
+    writeToneWav(content.file("tone.wav"), 22050, 0.2F);
+    Files::getInstance()->setSearchPaths({content.path()});
+    const unsigned id = engine->playEffect("tone.wav", true);
+    EXPECT_NE(id, 0U);
+    auto* mixer = static_cast<SdlMixerAudioBackend*>(engine->getBackend());
+    EXPECT_TRUE(mixer->isEffectPlaying(id));
+    engine->stopEffect(id);
+    EXPECT_FALSE(mixer->isEffectPlaying(id));
     engine->setBackend(nullptr);
+    Files::getInstance()->reset();
     unsetenv("SDL_AUDIODRIVER");
 }
 

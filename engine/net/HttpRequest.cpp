@@ -1,0 +1,10 @@
+#include "net/HttpRequest.h"
+
+namespace keel {
+
+Ref<HttpRequest> HttpRequest::create()
+{
+    return makeObject<HttpRequest>();
+}
+
+}  // namespace keel
