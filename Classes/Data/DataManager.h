@@ -1,0 +1,48 @@
+// Turns the game's configuration property lists into records and keeps every record it built
+// for the life of the process. A record is built on its first request and then served from the
+// cache, so each file is parsed at most once. A missing, unreadable or incomplete file gives
+// null, caches nothing and is tried again on the next request; bad values inside a usable file
+// read as their defaults. Every problem with a file is logged once per read, naming the file and
+// the key. Main thread only.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "Data/DataEnemy.h"
+#include "Data/DataMap.h"
+#include "Data/DataTower.h"
+#include "Data/DataWave.h"
+#include "core/Ref.h"
+
+class DataManager {
+public:
+    // Created empty on first use, never destroyed.
+    static DataManager* getInstance();
+
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+
+    // The returned records belong to the cache; callers may keep the pointers for ever.
+    // Null means there is no such record (for a tower, also: no level above the last one).
+    DataTower* getDataTower(int id, int level);
+    DataEnemy* getDataEnemy(int id);
+    DataMap* getDataMap(int id);
+    DataWave* getDataWave(int idMap, int idWave);
+
+    // File names of the records, relative to the content folder.
+    static std::string towerFileName(int id, int level);
+    static std::string enemyFileName(int id);
+    static std::string mapFileName(int id);
+    static std::string waveFileName(int idMap, int idWave);
+
+private:
+    DataManager() = default;
+
+    std::unordered_map<int, keel::Ref<DataMap>> maps;
+    // Keyed by map and wave index joined by "_".
+    std::unordered_map<std::string, keel::Ref<DataWave>> waves;
+    std::unordered_map<int, keel::Ref<DataEnemy>> enemies;
+    // Keyed by tower kind and level joined by "_".
+    std::unordered_map<std::string, keel::Ref<DataTower>> towers;
+};

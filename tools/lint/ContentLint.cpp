@@ -1,0 +1,632 @@
+#include "ContentLint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "../common/PathCurve.h"
+#include "Data/DataEnemy.h"
+#include "Data/DataManager.h"
+#include "Data/DataMap.h"
+#include "core/Value.h"
+#include "io/Files.h"
+
+namespace fs = std::filesystem;
+using keel::Value;
+using keel::ValueMap;
+using keel::ValueVector;
+
+namespace halyard::tools {
+
+namespace {
+
+// Scroll offsets the battlefield view can reach at the design size (1280 × 720) fully zoomed
+// out (1.5): the 1280 × 1070 map becomes 1920 × 1605.
+constexpr float MIN_POS_X = -640.0F;
+constexpr float MIN_POS_Y = -885.0F;
+// Enough ground to build on: a tower needs about 3 × 3 cells.
+constexpr int MIN_BUILDABLE_CELLS = 200;
+// How far a bridge may sit from the crossing it covers, in cells.
+constexpr float BRIDGE_REACH = 8.0F;
+
+bool isNumber(const Value& v)
+{
+    return v.isNumber();
+}
+
+std::string indexed(const std::string& name, size_t i)
+{
+    return name + "[" + std::to_string(i) + "]";
+}
+
+std::string number(double v)
+{
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// The tower kinds a map offers: each map brings the towers in the order the game introduces
+// them (gun and rocket, then ice from map 1, electricity from 2, fire from 3 and tank from 9).
+std::vector<int> expectedWeapons(int map)
+{
+    std::vector<int> kinds = {0, 1};
+    if (map >= 1) {
+        kinds.push_back(2);
+    }
+    if (map >= 2) {
+        kinds.push_back(3);
+    }
+    if (map >= 3) {
+        kinds.push_back(4);
+    }
+    if (map >= 9) {
+        kinds.push_back(5);
+    }
+    return kinds;
+}
+
+bool segmentsCross(const keel::Vec2& a, const keel::Vec2& b, const keel::Vec2& c, const keel::Vec2& d, keel::Vec2& at)
+{
+    const auto cross = [](const keel::Vec2& o, const keel::Vec2& p, const keel::Vec2& q) {
+        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+    };
+    const float d1 = cross(c, d, a);
+    const float d2 = cross(c, d, b);
+    const float d3 = cross(a, b, c);
+    const float d4 = cross(a, b, d);
+    // Strictly on both sides: paths that only meet at a shared waypoint merge, they do not cross.
+    if (d1 * d2 < 0 && d3 * d4 < 0) {
+        const float t = d1 / (d1 - d2);
+        at = a + (b - a) * t;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ContentLint::ContentLint(std::string resourcesDir) : resourcesDir_(std::move(resourcesDir)) {}
+
+void ContentLint::report(const std::string& file, const std::string& key, const std::string& message)
+{
+    violations_.push_back(file + ": " + key + ": " + message);
+}
+
+std::vector<std::string> ContentLint::run()
+{
+    violations_.clear();
+    enemies_.clear();
+    previousMapStrength_ = 0;
+    keel::Files::getInstance()->setSearchPaths({resourcesDir_});
+    checkTowers();
+    checkEnemies();
+    for (int map = 0; map < MAP_COUNT; ++map) {
+        checkMap(map);
+    }
+    return violations_;
+}
+
+void ContentLint::checkTowers()
+{
+    struct Key {
+        const char* name;
+        bool text;
+    };
+    static const Key keys[] = {
+        {"CostUpgrade", false},      {"CostUnlock", false},     {"CostBuild", false},
+        {"FireTime", false},         {"BulletSpeed", false},    {"Range", false},
+        {"Damage", false},           {"Type", false},           {"Img", true},
+        {"BulletImg", true},         {"NumFrame", false},       {"Size", false},
+        {"AffectSpeed", false},      {"BuildTime", false},      {"NumBarrel", false},
+        {"AffectFireHealth", false}, {"AffectFireTime", false}, {"Name", true},
+        {"UpgradeTime", false},      {"ImgFloor", true},        {"DistanceAffect", false},
+    };
+    keel::Files* files = keel::Files::getInstance();
+    for (int kind = 0; kind < TOWER_KINDS; ++kind) {
+        std::vector<ValueMap> levels;
+        std::vector<std::string> names;
+        for (int level = 0; level < TOWER_LEVELS; ++level) {
+            const std::string file = DataManager::towerFileName(kind, level);
+            if (!files->exists(file)) {
+                report(file, "-", "tower file is missing (every tower has levels 0 to 4)");
+                continue;
+            }
+            const Value root = files->readPlist(file);
+            if (root.getType() != Value::Type::MAP) {
+                report(file, "-", "not a property list with a dictionary at its root");
+                continue;
+            }
+            const ValueMap& d = root.asValueMap();
+            bool whole = true;
+            for (const Key& k : keys) {
+                auto it = d.find(k.name);
+                if (it == d.end()) {
+                    report(file, k.name, "required key is missing");
+                    whole = false;
+                } else if (k.text ? it->second.getType() != Value::Type::STRING : !isNumber(it->second)) {
+                    report(file, k.name, k.text ? "must be a text" : "must be a number");
+                    whole = false;
+                }
+            }
+            if (!whole) {
+                continue;
+            }
+            const auto f = [&](const char* key) { return d.at(key).asFloat(); };
+            if (d.at("Type").asInt() != kind) {
+                report(file, "Type", "is " + number(d.at("Type").asInt()) + ", the file is for kind " + number(kind));
+            }
+            for (const char* key : {"Size", "Range", "FireTime", "BuildTime", "CostBuild"}) {
+                if (!(f(key) > 0)) {
+                    report(file, key, "must be greater than 0");
+                }
+            }
+            if (d.at("NumBarrel").asInt() < 1) {
+                report(file, "NumBarrel", "must be at least 1");
+            }
+            if (d.at("Name").asString().empty() || d.at("Img").asString().empty()) {
+                report(file, d.at("Name").asString().empty() ? "Name" : "Img", "must not be empty");
+            }
+            const bool shoots = kind == 0 || kind == 1 || kind == 5;
+            if (shoots && (!(f("BulletSpeed") > 0) || d.at("BulletImg").asString().empty())) {
+                report(file, "BulletSpeed", "a tower that fires bullets needs a bullet speed and picture");
+            }
+            if (kind == 2 && !(f("AffectSpeed") > 0 && f("AffectSpeed") < 1)) {
+                report(file, "AffectSpeed", "the ice tower slows by a fraction between 0 and 1");
+            }
+            if (kind == 4 && !(f("AffectFireHealth") > 0 && f("AffectFireTime") > 0)) {
+                report(file, "AffectFireHealth", "the fire tower burns: burn health and time must be greater than 0");
+            }
+            if (kind >= 2 && !(f("DistanceAffect") > 0)) {
+                report(file, "DistanceAffect", "slowing, burning, chaining and splashing need a reach");
+            }
+            if (kind != 2 && !(f("Damage") > 0)) {
+                report(file, "Damage", "must be greater than 0");
+            }
+            levels.push_back(d);
+            names.push_back(file);
+        }
+        if (files->exists(DataManager::towerFileName(kind, TOWER_LEVELS))) {
+            report(DataManager::towerFileName(kind, TOWER_LEVELS), "-", "level 4 is the last; no level 5 may exist");
+        }
+        if (!levels.empty() && levels.front().count("CostBuild") != 0) {
+            buildCost_[kind] = levels.front().at("CostBuild").asFloat();
+        }
+        if (levels.size() != static_cast<size_t>(TOWER_LEVELS)) {
+            continue;
+        }
+        // Each level must be worth its price: cost, strength, range and upgrade time rise.
+        std::vector<const char*> rising = {"CostBuild", "Range"};
+        rising.push_back(kind == 2 ? "AffectSpeed" : "Damage");
+        for (int level = 1; level < TOWER_LEVELS; ++level) {
+            for (const char* key : rising) {
+                if (!(levels[level].at(key).asFloat() > levels[level - 1].at(key).asFloat())) {
+                    report(names[level], key,
+                           "must rise from level " + number(level - 1) + " to level " + number(level));
+                }
+            }
+            // The last level has no upgrade, so its upgrade cost and time are not compared.
+            if (level < TOWER_LEVELS - 1) {
+                for (const char* key : {"CostUpgrade", "UpgradeTime"}) {
+                    if (!(levels[level].at(key).asFloat() > levels[level - 1].at(key).asFloat())) {
+                        report(names[level], key,
+                               "must rise from level " + number(level - 1) + " to level " + number(level));
+                    }
+                }
+            }
+        }
+        if (!(levels[0].at("CostUpgrade").asFloat() > 0)) {
+            report(names[0], "CostUpgrade", "must be greater than 0");
+        }
+    }
+}
+
+void ContentLint::checkEnemies()
+{
+    const fs::path folder = fs::path(resourcesDir_) / "Config/Enemy";
+    std::vector<int> kinds;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Enemy", 0) != 0 || entry.path().extension() != ".plist") {
+            continue;
+        }
+        const std::string digits = name.substr(5, name.size() - 11);
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), ::isdigit) && digits.size() < 6) {
+            kinds.push_back(std::stoi(digits));
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    keel::Files* files = keel::Files::getInstance();
+    bool anyLand = false;
+    bool anyAir = false;
+    for (int kind : kinds) {
+        const std::string file = DataManager::enemyFileName(kind);
+        const Value root = files->readPlist(file);
+        if (root.getType() != Value::Type::MAP) {
+            report(file, "-", "not a property list with a dictionary at its root");
+            continue;
+        }
+        const ValueMap& d = root.asValueMap();
+        bool whole = true;
+        for (const char* key : {"Type", "Speed", "Health", "NumFrame", "OffsetY", "Money", "Img"}) {
+            auto it = d.find(key);
+            const bool text = std::string(key) == "Img";
+            if (it == d.end()) {
+                report(file, key, "key is missing (it would read as 0 or empty)");
+                whole = false;
+            } else if (text ? it->second.getType() != Value::Type::STRING : !isNumber(it->second)) {
+                report(file, key, text ? "must be a text" : "must be a number");
+                whole = false;
+            }
+        }
+        if (!whole) {
+            continue;
+        }
+        const int type = d.at("Type").asInt();
+        if (type != 0 && type != 1) {
+            report(file, "Type", "must be 0 (land) or 1 (air)");
+        }
+        for (const char* key : {"Speed", "Health"}) {
+            if (!(d.at(key).asFloat() > 0)) {
+                report(file, key, "must be greater than 0");
+            }
+        }
+        if (d.at("NumFrame").asInt() < 1) {
+            report(file, "NumFrame", "an enemy needs at least one animation frame");
+        }
+        if (d.at("Money").asInt() < 0) {
+            report(file, "Money", "a bounty cannot be negative");
+        }
+        if (d.at("Img").asString().empty()) {
+            report(file, "Img", "must not be empty");
+        }
+        anyLand = anyLand || type == 0;
+        anyAir = anyAir || type == 1;
+        const DataEnemy record(kind, static_cast<EnemyType>(type), d.at("Speed").asFloat(), d.at("Health").asFloat(),
+                               d.at("NumFrame").asInt(), d.at("OffsetY").asFloat(), d.at("Money").asInt(),
+                               d.at("Img").asString());
+        enemies_.emplace_back(kind, Enemy{type == 1, record.getHealth(false)});
+    }
+    if (kinds.size() < static_cast<size_t>(MIN_ENEMY_KINDS) || !anyLand || !anyAir) {
+        report("Config/Enemy", "-",
+               "needs at least " + number(MIN_ENEMY_KINDS) + " enemy kinds, land and air; found " +
+                   number(static_cast<double>(kinds.size())));
+    }
+}
+
+void ContentLint::checkMap(int map)
+{
+    keel::Files* files = keel::Files::getInstance();
+    const std::string file = DataManager::mapFileName(map);
+    if (!files->exists(file)) {
+        report(file, "-", "map file is missing");
+        return;
+    }
+    const Value root = files->readPlist(file);
+    if (root.getType() != Value::Type::MAP) {
+        report(file, "-", "not a property list with a dictionary at its root");
+        return;
+    }
+    const ValueMap& d = root.asValueMap();
+    struct Key {
+        const char* name;
+        Value::Type type;  // NONE: a number
+    };
+    static const Key keys[] = {
+        {"ImgMesh", Value::Type::STRING},     {"ImgGround", Value::Type::STRING}, {"NumWave", Value::Type::NONE},
+        {"ArrPath", Value::Type::VECTOR},     {"ArrBridge", Value::Type::VECTOR}, {"ArrBuildable", Value::Type::VECTOR},
+        {"ArrObstacle", Value::Type::VECTOR}, {"ArrWeapon", Value::Type::VECTOR}, {"Health", Value::Type::NONE},
+        {"Money", Value::Type::NONE},         {"PosX", Value::Type::NONE},        {"PosY", Value::Type::NONE},
+    };
+    bool whole = true;
+    for (const Key& k : keys) {
+        auto it = d.find(k.name);
+        if (it == d.end()) {
+            report(file, k.name, "required key is missing");
+            whole = false;
+        } else if (k.type == Value::Type::NONE ? !isNumber(it->second) : it->second.getType() != k.type) {
+            report(file, k.name,
+                   k.type == Value::Type::NONE     ? "must be a number"
+                   : k.type == Value::Type::STRING ? "must be a text"
+                                                   : "must be an array");
+            whole = false;
+        }
+    }
+    if (!whole) {
+        return;
+    }
+
+    // Scalars.
+    if (d.at("ImgGround").asString().empty()) {
+        report(file, "ImgGround", "must not be empty");
+    }
+    if (d.at("Health").asInt() < 1) {
+        report(file, "Health", "the player must start with health");
+    }
+    const float posX = d.at("PosX").asFloat();
+    const float posY = d.at("PosY").asFloat();
+    if (!(posX >= MIN_POS_X && posX <= 0)) {
+        report(file, "PosX", "starting view must lie in " + number(MIN_POS_X) + " … 0");
+    }
+    if (!(posY >= MIN_POS_Y && posY <= 0)) {
+        report(file, "PosY", "starting view must lie in " + number(MIN_POS_Y) + " … 0");
+    }
+
+    // Weapons.
+    std::vector<int> weapons;
+    const ValueVector& arrWeapon = d.at("ArrWeapon").asValueVector();
+    for (size_t k = 0; k < arrWeapon.size(); ++k) {
+        if (!isNumber(arrWeapon[k])) {
+            report(file, indexed("ArrWeapon", k), "must be a tower kind number");
+            continue;
+        }
+        weapons.push_back(arrWeapon[k].asInt());
+    }
+    if (weapons != expectedWeapons(map)) {
+        std::string want;
+        for (int k : expectedWeapons(map)) {
+            want += (want.empty() ? "" : " ") + number(k);
+        }
+        report(file, "ArrWeapon", "must offer the towers introduced so far, in order: " + want);
+    }
+    float cheapest = 0;
+    for (int k : weapons) {
+        if (k >= 0 && k < TOWER_KINDS && buildCost_[k] > 0 && (cheapest == 0 || buildCost_[k] < cheapest)) {
+            cheapest = buildCost_[k];
+        }
+    }
+    if (static_cast<float>(d.at("Money").asInt()) < cheapest || d.at("Money").asInt() <= 0) {
+        report(file, "Money", "the starting money must buy at least one tower");
+    }
+
+    // Paths.
+    const ValueVector& arrPath = d.at("ArrPath").asValueVector();
+    if (arrPath.empty() || arrPath.size() > 3) {
+        report(file, "ArrPath", "a map has one to three paths");
+    }
+    std::vector<std::vector<keel::Vec2>> paths;
+    for (size_t p = 0; p < arrPath.size(); ++p) {
+        const std::string where = indexed("ArrPath", p);
+        std::vector<keel::Vec2> points;
+        if (arrPath[p].getType() != Value::Type::VECTOR) {
+            report(file, where, "must be an array of waypoints");
+            paths.push_back(points);
+            continue;
+        }
+        const ValueVector& wps = arrPath[p].asValueVector();
+        for (size_t i = 0; i < wps.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (wps[i].getType() != Value::Type::MAP) {
+                report(file, at, "a waypoint must be a dictionary");
+                continue;
+            }
+            const ValueMap& wp = wps[i].asValueMap();
+            if (wp.count("X") == 0 || wp.count("Y") == 0 || !isNumber(wp.at("X")) || !isNumber(wp.at("Y"))) {
+                report(file, at, "a waypoint needs numbers X and Y");
+                continue;
+            }
+            const float x = std::trunc(wp.at("X").asFloat());
+            const float y = std::trunc(wp.at("Y").asFloat());
+            if (x < 0 || x > DataMap::MESH_COLUMNS - 1 || y < 0 || y > DataMap::MESH_ROWS - 1) {
+                report(file, at, "waypoint (" + number(x) + ", " + number(y) + ") lies outside the 128 × 107 grid");
+            }
+            points.emplace_back(x, y);
+        }
+        if (points.size() < 2) {
+            report(file, where, "a path needs at least two waypoints");
+        }
+        paths.push_back(std::move(points));
+    }
+
+    // Buildable ground, filled by the game's own map record.
+    std::vector<keel::Ref<DataArea>> areas;
+    const ValueVector& arrBuildable = d.at("ArrBuildable").asValueVector();
+    for (size_t a = 0; a < arrBuildable.size(); ++a) {
+        const ValueMap& r = arrBuildable[a].asValueMap();
+        bool ok = arrBuildable[a].getType() == Value::Type::MAP;
+        for (const char* key : {"X", "Y", "Width", "Height"}) {
+            ok = ok && r.count(key) != 0 && isNumber(r.at(key));
+        }
+        if (!ok) {
+            report(file, indexed("ArrBuildable", a), "a rectangle needs numbers X, Y, Width and Height");
+            continue;
+        }
+        areas.emplace_back(
+            new DataArea(r.at("X").asInt(), r.at("Y").asInt(), r.at("Width").asInt(), r.at("Height").asInt()));
+    }
+    const keel::Ref<DataMap> grid(new DataMap(map, {}, {}, {}, {}, areas, {}, 0, {}, 0, 0, {}));
+    int buildable = 0;
+    for (int x = 0; x < DataMap::MESH_COLUMNS; ++x) {
+        for (int y = 0; y < DataMap::MESH_ROWS; ++y) {
+            buildable += grid->getBuildableCell(x, y);
+        }
+    }
+    if (buildable < MIN_BUILDABLE_CELLS) {
+        report(file, "ArrBuildable", "only " + number(buildable) + " buildable cells; towers need ground");
+    }
+    // Lanes: enemies walk up to one cell either side of the curve through the waypoints; no cell
+    // that a lane crosses may be buildable. One report per path is enough to find the fault.
+    for (size_t p = 0; p < paths.size(); ++p) {
+        bool reported = false;
+        for (const keel::Vec2& s : sampleCurve(paths[p])) {
+            for (int x = static_cast<int>(std::floor(s.x - 1)); x < s.x + 1 && !reported; ++x) {
+                for (int y = static_cast<int>(std::floor(s.y - 1)); y < s.y + 1 && !reported; ++y) {
+                    if (static_cast<float>(x + 1) > s.x - 1 && static_cast<float>(y + 1) > s.y - 1 &&
+                        grid->getBuildableCell(x, y) == 1) {
+                        report(file, "ArrBuildable",
+                               "cell (" + number(x) + ", " + number(y) + ") is buildable but lies on the lanes of " +
+                                   indexed("ArrPath", p));
+                        reported = true;
+                    }
+                }
+            }
+            if (reported) {
+                break;
+            }
+        }
+    }
+
+    // Bridges: valid waypoint references, and one over every crossing of two paths.
+    const ValueVector& arrBridge = d.at("ArrBridge").asValueVector();
+    std::vector<keel::Vec2> bridges;
+    for (size_t b = 0; b < arrBridge.size(); ++b) {
+        const std::string where = indexed("ArrBridge", b);
+        const ValueMap& br = arrBridge[b].asValueMap();
+        if (arrBridge[b].getType() != Value::Type::MAP || br.count("X") == 0 || br.count("Y") == 0) {
+            report(file, where, "a bridge needs X and Y");
+            continue;
+        }
+        bridges.emplace_back(br.at("X").asFloat(), br.at("Y").asFloat());
+        if (br.count("Img") == 0 || br.at("Img").asString().empty()) {
+            report(file, where + ".Img", "a bridge needs a picture");
+        }
+        const ValueVector& arrIndex = br.count("ArrIndex") != 0 ? br.at("ArrIndex").asValueVector() : ValueVector{};
+        for (size_t k = 0; k < arrIndex.size(); ++k) {
+            const ValueMap& e = arrIndex[k].asValueMap();
+            const int ip = e.count("IndexPath") != 0 ? e.at("IndexPath").asInt() : -1;
+            const int id = e.count("IndexDestination") != 0 ? e.at("IndexDestination").asInt() : -1;
+            if (ip < 0 || static_cast<size_t>(ip) >= paths.size() || id < 0 ||
+                static_cast<size_t>(id) >= paths[static_cast<size_t>(ip)].size()) {
+                report(file, where + ".ArrIndex[" + std::to_string(k) + "]",
+                       "refers to waypoint " + number(id) + " of path " + number(ip) + ", which does not exist");
+            }
+        }
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        for (size_t j = i + 1; j < paths.size(); ++j) {
+            for (size_t a = 0; a + 1 < paths[i].size(); ++a) {
+                for (size_t b = 0; b + 1 < paths[j].size(); ++b) {
+                    keel::Vec2 at;
+                    if (!segmentsCross(paths[i][a], paths[i][a + 1], paths[j][b], paths[j][b + 1], at)) {
+                        continue;
+                    }
+                    const bool covered = std::any_of(bridges.begin(), bridges.end(), [&](const keel::Vec2& br) {
+                        return br.distance(at) <= BRIDGE_REACH;
+                    });
+                    if (!covered) {
+                        report(file, "ArrBridge",
+                               indexed("ArrPath", i) + " crosses " + indexed("ArrPath", j) + " near (" +
+                                   number(std::round(at.x)) + ", " + number(std::round(at.y)) + ") without a bridge");
+                    }
+                }
+            }
+        }
+    }
+
+    // Obstacles.
+    const ValueVector& arrObstacle = d.at("ArrObstacle").asValueVector();
+    for (size_t o = 0; o < arrObstacle.size(); ++o) {
+        const ValueMap& ob = arrObstacle[o].asValueMap();
+        const bool ok = arrObstacle[o].getType() == Value::Type::MAP && ob.count("X") != 0 && ob.count("Y") != 0 &&
+                        ob.count("Img") != 0 && !ob.at("Img").asString().empty();
+        if (!ok) {
+            report(file, indexed("ArrObstacle", o), "an obstacle needs X, Y and a picture");
+            continue;
+        }
+        const float x = ob.at("X").asFloat();
+        const float y = ob.at("Y").asFloat();
+        if (x < 0 || x > DataMap::MESH_COLUMNS || y < 0 || y > DataMap::MESH_ROWS) {
+            report(file, indexed("ArrObstacle", o), "lies outside the grid");
+        }
+    }
+
+    // Waves 0 … NumWave − 1, and no more.
+    const int numWave = d.at("NumWave").asInt();
+    if (numWave < 1) {
+        report(file, "NumWave", "a map needs at least one wave");
+    }
+    const bool rocket = std::find(weapons.begin(), weapons.end(), 1) != weapons.end();
+    double previousWave = 0;
+    double strongest = 0;
+    for (int w = 0; w < numWave; ++w) {
+        const std::string waveFile = DataManager::waveFileName(map, w);
+        if (!files->exists(waveFile)) {
+            report(waveFile, "-", "wave file is missing (the map has NumWave " + number(numWave) + ")");
+            continue;
+        }
+        const Value wave = files->readPlist(waveFile);
+        if (wave.getType() != Value::Type::MAP) {
+            report(waveFile, "-", "not a property list with a dictionary at its root");
+            continue;
+        }
+        const Value& arrTurn = wave["ArrTurn"];
+        if (arrTurn.getType() != Value::Type::VECTOR || arrTurn.asValueVector().empty()) {
+            report(waveFile, "ArrTurn", "a wave needs an array of at least one turn");
+            continue;
+        }
+        double strength = 0;
+        const ValueVector& turns = arrTurn.asValueVector();
+        for (size_t t = 0; t < turns.size(); ++t) {
+            const std::string where = indexed("ArrTurn", t);
+            const Value& turn = turns[t];
+            if (turn.getType() != Value::Type::MAP) {
+                report(waveFile, where, "a turn must be a dictionary");
+                continue;
+            }
+            const int repeat = turn["Repeat"].asInt();
+            if (repeat < 1) {
+                report(waveFile, where + ".Repeat",
+                       "every turn must repeat at least once (a turn with " + number(repeat) +
+                           " holds its wave for ever)");
+            }
+            if (turn["NextTime"].asFloat() < 0 || turn["Delay"].asFloat() < 0) {
+                report(waveFile, where, "NextTime and Delay cannot be negative");
+            }
+            const ValueVector& packs = turn["ArrPack"].asValueVector();
+            if (packs.empty()) {
+                report(waveFile, where + ".ArrPack", "a turn needs at least one pack");
+            }
+            for (size_t k = 0; k < packs.size(); ++k) {
+                const std::string at = where + ".ArrPack[" + std::to_string(k) + "]";
+                const Value& pack = packs[k];
+                const int idEnemy = pack["IdEnemy"].asInt();
+                const int idPath = pack["IdPath"].asInt();
+                const int num = pack["Num"].asInt();
+                if (num < 1) {
+                    report(waveFile, at + ".Num", "a pack needs at least one enemy");
+                }
+                if (idPath < 0 || static_cast<size_t>(idPath) >= paths.size()) {
+                    report(waveFile, at + ".IdPath", "path " + number(idPath) + " does not exist on this map");
+                }
+                auto enemy =
+                    std::find_if(enemies_.begin(), enemies_.end(), [&](const auto& e) { return e.first == idEnemy; });
+                if (enemy == enemies_.end()) {
+                    report(waveFile, at + ".IdEnemy", "enemy kind " + number(idEnemy) + " does not exist");
+                    continue;
+                }
+                if (enemy->second.air && !rocket) {
+                    report(waveFile, at + ".IdEnemy",
+                           "air enemy kind " + number(idEnemy) + " on a map without the rocket tower");
+                }
+                strength += static_cast<double>(std::max(repeat, 0)) * num * enemy->second.normalHealth;
+            }
+        }
+        // Difficulty rises: no wave is weaker than the one before it.
+        if (strength < previousWave) {
+            report(waveFile, "ArrTurn",
+                   "wave is weaker (" + number(std::round(strength)) + " health) than the wave before it (" +
+                       number(std::round(previousWave)) + ")");
+        }
+        previousWave = strength;
+        strongest = std::max(strongest, strength);
+    }
+    if (files->exists(DataManager::waveFileName(map, std::max(numWave, 0)))) {
+        report(DataManager::waveFileName(map, std::max(numWave, 0)), "-",
+               "wave beyond NumWave " + number(numWave) + " would never be played");
+    }
+    // And it rises from map to map: each map's hardest wave is harder than the previous map's.
+    if (map > 0 && strongest > 0 && strongest <= previousMapStrength_) {
+        report(file, "NumWave",
+               "the hardest wave (" + number(std::round(strongest)) + " health) is not harder than map " +
+                   number(map - 1) + "'s (" + number(std::round(previousMapStrength_)) + ")");
+    }
+    if (strongest > 0) {
+        previousMapStrength_ = strongest;
+    }
+}
+
+}  // namespace halyard::tools
