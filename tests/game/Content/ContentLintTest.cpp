@@ -1,0 +1,114 @@
+// The content lint passes on the generated configuration and fails, naming the file, the key
+// and the fault, on copies of it with one fault each. A fault fixture (tests/fixtures/lint/<name>)
+// holds the faulty files that replace the generated ones, and optionally a file REMOVE listing
+// generated files to delete.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ContentLint.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& l : lines) {
+        all += l + "\n";
+    }
+    return all;
+}
+
+TEST(ContentLintTest, TheGeneratedConfigurationIsSound)
+{
+    halyard::tools::ContentLint lint(HALYARD_RESOURCES);
+    const std::vector<std::string> violations = lint.run();
+    EXPECT_TRUE(violations.empty()) << joined(violations);
+}
+
+struct Fault {
+    const char* fixture;
+    const char* expected;  // a violation must contain this text
+};
+
+class ContentLintFaultTest : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(ContentLintFaultTest, IsReportedWithFileAndKey)
+{
+    const Fault& fault = GetParam();
+    keel::test::TempDir dir;
+    fs::copy(std::string(HALYARD_RESOURCES) + "/Config", dir.file("Config"), fs::copy_options::recursive);
+    const fs::path fixture = fs::path(HALYARD_TEST_FIXTURES) / "lint" / fault.fixture;
+    ASSERT_TRUE(fs::is_directory(fixture)) << fixture;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const fs::path relative = fs::relative(entry.path(), fixture);
+        if (relative == "REMOVE") {
+            std::ifstream list(entry.path());
+            std::string name;
+            while (std::getline(list, name)) {
+                if (!name.empty()) {
+                    ASSERT_TRUE(fs::remove(dir.file(name)))
+                        << "the fixture removes a file that is not generated: " << name;
+                }
+            }
+            continue;
+        }
+        fs::create_directories(fs::path(dir.file(relative.string())).parent_path());
+        fs::copy_file(entry.path(), dir.file(relative.string()), fs::copy_options::overwrite_existing);
+    }
+
+    halyard::tools::ContentLint lint(dir.path());
+    const std::vector<std::string> violations = lint.run();
+    ASSERT_FALSE(violations.empty()) << "the lint missed the fault " << fault.fixture;
+    bool found = false;
+    for (const std::string& v : violations) {
+        found = found || v.find(fault.expected) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "expected \"" << fault.expected << "\" among:\n" << joined(violations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ContentLintFaultTest,
+    ::testing::Values(
+        Fault{"map-missing", "Config/Map/Map12/map12.plist: -: map file is missing"},
+        Fault{"wave-missing", "Config/Map/Map5/wave5_3.plist: -: wave file is missing"},
+        Fault{"wave-beyond", "Config/Map/Map6/wave6_8.plist: -: wave beyond NumWave 8"},
+        Fault{"tower-level-missing", "Config/Tower/Tower3_4.plist: -: tower file is missing"},
+        Fault{"tower-key-missing", "Config/Tower/Tower1_2.plist: Range: required key is missing"},
+        Fault{"tower-not-rising", "Config/Tower/Tower0_3.plist: Damage: must rise from level 2 to level 3"},
+        Fault{"tower-malformed", "Config/Tower/Tower4_1.plist: -: not a property list"},
+        Fault{"enemy-bad-value", "Config/Enemy/Enemy2.plist: Speed: must be greater than 0"},
+        Fault{"too-few-enemies", "Config/Enemy: -: needs at least 10 enemy kinds"},
+        Fault{"map-key-missing", "Config/Map/Map0/map0.plist: NumWave: required key is missing"},
+        Fault{"map-wrong-type", "Config/Map/Map1/map1.plist: ArrPath: must be an array"},
+        Fault{"waypoint-outside", "Config/Map/Map2/map2.plist: ArrPath[0][3]: waypoint (130, "},
+        Fault{"path-too-short", "Config/Map/Map3/map3.plist: ArrPath[0]: a path needs at least two waypoints"},
+        Fault{"lane-buildable", "Config/Map/Map5/map5.plist: ArrBuildable: cell ("},
+        Fault{"weapons-order", "Config/Map/Map9/map9.plist: ArrWeapon: must offer the towers introduced so far"},
+        Fault{"bridge-missing", "Config/Map/Map14/map14.plist: ArrBridge: ArrPath[0] crosses ArrPath[1]"},
+        Fault{"bridge-bad-index", "Config/Map/Map18/map18.plist: ArrBridge[0].ArrIndex[0]: refers to waypoint"},
+        Fault{"view-outside", "Config/Map/Map6/map6.plist: PosX: starting view must lie in"},
+        Fault{"pack-bad-path", "Config/Map/Map0/wave0_0.plist: ArrTurn[0].ArrPack[0].IdPath: path 3 does not exist"},
+        Fault{"pack-unknown-enemy", "Config/Map/Map1/wave1_1.plist: ArrTurn[0].ArrPack[0].IdEnemy: enemy kind 42"},
+        Fault{"turn-repeat-zero", "Config/Map/Map2/wave2_1.plist: ArrTurn[0].Repeat: every turn must repeat"},
+        Fault{"air-without-rocket", "Config/Map/Map0/wave0_1.plist: ArrTurn[0].ArrPack[1].IdEnemy: air enemy kind 3"},
+        Fault{"wave-weaker", "Config/Map/Map4/wave4_5.plist: ArrTurn: wave is weaker"},
+        Fault{"map-not-harder", "Config/Map/Map1/map1.plist: NumWave: the hardest wave"}),
+    [](const ::testing::TestParamInfo<Fault>& p) {
+        std::string name = p.param.fixture;
+        for (char& c : name) {
+            c = c == '-' ? '_' : c;
+        }
+        return name;
+    });
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The geometric helpers that placement, movement and aiming rely on, and the list of content
+// files a map needs.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/GameConst.h"
+#include "Game/GameUtility.h"
+#include "io/Files.h"
+
+namespace {
+
+using keel::Rect;
+using keel::Vec2;
+
+struct OverlapCase {
+    const char* what;
+    Vec2 center;
+    float radius;
+    Rect rect;
+    bool overlaps;
+};
+
+class CircleRectangleTest : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(CircleRectangleTest, OnlyCornersStrictlyInsideCount)
+{
+    const OverlapCase& c = GetParam();
+    EXPECT_EQ(GameUtility::isCircelOverlapRectangle(c.center, c.radius, c.rect), c.overlaps) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CircleRectangleTest,
+    ::testing::Values(
+        OverlapCase{"corner (0.9, 0.9) about 0.57 away", {0.5F, 0.5F}, 1.0F, {0.9F, 0.9F, 4.1F, 4.1F}, true},
+        OverlapCase{"circle wholly inside", {3.0F, 3.0F}, 0.2F, {0.9F, 0.9F, 4.1F, 4.1F}, false},
+        OverlapCase{"crosses an edge, no corner", {3.0F, 0.0F}, 1.0F, {0.0F, 0.5F, 5.0F, 5.0F}, false},
+        OverlapCase{"corner exactly on the circle", {0.0F, 0.0F}, 1.0F, {1.0F, 0.0F, 1.0F, 1.0F}, false},
+        OverlapCase{"corner just inside", {0.0F, 0.0F}, 1.001F, {1.0F, 0.0F, 1.0F, 1.0F}, true},
+        OverlapCase{"only the (max x, max y) corner", {2.1F, 2.1F}, 0.2F, {1.0F, 1.0F, 1.0F, 1.0F}, true},
+        OverlapCase{"only the (min x, max y) corner", {0.9F, 2.1F}, 0.2F, {1.0F, 1.0F, 1.0F, 1.0F}, true},
+        OverlapCase{"only the (max x, min y) corner", {2.1F, 0.9F}, 0.2F, {1.0F, 1.0F, 1.0F, 1.0F}, true},
+        OverlapCase{"zero radius on a corner", {1.0F, 1.0F}, 0.0F, {1.0F, 1.0F, 1.0F, 1.0F}, false}));
+
+struct TwoCircles {
+    Vec2 c1;
+    float r1;
+    Vec2 c2;
+    float r2;
+    bool overlap;
+};
+
+class CircleCircleTest : public ::testing::TestWithParam<TwoCircles> {};
+
+TEST_P(CircleCircleTest, OverlapIsStrict)
+{
+    const TwoCircles& c = GetParam();
+    EXPECT_EQ(GameUtility::isCircleOverCircle(c.c1, c.r1, c.c2, c.r2), c.overlap);
+    EXPECT_EQ(GameUtility::isCircleOverCircle(c.c2, c.r2, c.c1, c.r1), c.overlap) << "symmetric";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CircleCircleTest,
+                         ::testing::Values(TwoCircles{{0, 0}, 15, {30, 0}, 15, false},     // touching
+                                           TwoCircles{{0, 0}, 15, {29.99F, 0}, 15, true},  // just overlapping
+                                           TwoCircles{{0, 0}, 1, {3, 4}, 4, false},        // 1 + 4 = distance 5
+                                           TwoCircles{{0, 0}, 1, {3, 4}, 4.01F, true},
+                                           TwoCircles{{7, 7}, 0, {7, 7}, 0, false},         // two points
+                                           TwoCircles{{7, 7}, 2, {7.5F, 7}, 0.1F, true}));  // one inside the other
+
+struct AngleCase {
+    Vec2 a;
+    Vec2 b;
+    float degrees;
+};
+
+class LineAngleTest : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(LineAngleTest, ClockwiseFromPlusX)
+{
+    const AngleCase& c = GetParam();
+    EXPECT_EQ(GameUtility::getLineAngle(c.a, c.b), c.degrees)
+        << "(" << c.a.x << ", " << c.a.y << ") → (" << c.b.x << ", " << c.b.y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineAngleTest,
+    ::testing::Values(AngleCase{{0, 0}, {10, 0}, 0.0F}, AngleCase{{0, 0}, {0, 10}, -90.0F},
+                      AngleCase{{0, 0}, {0, -10}, 90.0F}, AngleCase{{0, 0}, {-10, 0}, 180.0F},
+                      AngleCase{{1, 2}, {3, 4}, -45.0F}, AngleCase{{0, 0}, {-3, -7}, 113.198593F},
+                      // Float atan2 and product, double division: all-double maths gives -126.869896.
+                      AngleCase{{5, 5}, {2, 9}, -126.869904F}));
+
+TEST(GameUtilityTest, MeshCellsBecomeMapUnits)
+{
+    EXPECT_EQ(GameUtility::convertMeshToMapPosition(12.5F, 3.0F), Vec2(125.0F, 30.0F));
+    // The cell size follows the visible width (e.g. 960 / 128) and the mesh may be offset.
+    GameConst::CELL_WIDTH = 7.5F;
+    GameConst::CELL_HEIGHT = 7.5F;
+    GameConst::OFFSET_X = 2.0F;
+    GameConst::OFFSET_Y = -3.0F;
+    EXPECT_EQ(GameUtility::convertMeshToMapPosition(12.5F, 3.0F), Vec2(2.0F + 93.75F, -3.0F + 22.5F));
+    EXPECT_EQ(GameUtility::convertMeshToMapPosition(0.0F, 0.0F), Vec2(2.0F, -3.0F));
+}
+
+class PreloadContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keel::Files::getInstance()->setSearchPaths({std::string(HALYARD_TEST_FIXTURES) + "/data"});
+    }
+};
+
+TEST_F(PreloadContentTest, TexturesInOrderOfFirstAppearanceWithoutRepeats)
+{
+    // Map 7's waves use the kinds 3, 1 then 3, 2; its third wave has no file.
+    const std::vector<std::string> expected = {"Map/Map3/ground.png", "Map/Map3/mesh.png", "PackContent/Enemy3.pvr.ccz",
+                                               "PackContent/Enemy1.pvr.ccz", "PackContent/Enemy2.pvr.ccz"};
+    EXPECT_EQ(GameUtility::getPreloadContentMap(7, false), expected);
+}
+
+TEST_F(PreloadContentTest, SheetsListOnlyTheEnemySheets)
+{
+    const std::vector<std::string> expected = {"PackContent/Enemy3.plist", "PackContent/Enemy1.plist",
+                                               "PackContent/Enemy2.plist"};
+    EXPECT_EQ(GameUtility::getPreloadContentMap(7, true), expected);
+}
+
+TEST_F(PreloadContentTest, MissingMapGivesNothing)
+{
+    EXPECT_TRUE(GameUtility::getPreloadContentMap(42, false).empty());
+    EXPECT_TRUE(GameUtility::getPreloadContentMap(42, true).empty());
+}
+
+}  // namespace
