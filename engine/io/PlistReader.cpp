@@ -23,6 +23,23 @@ bool isNameStart(char c)
            (static_cast<unsigned char>(c) >= 0x80);
 }
 
+// Characters XML forbids in a document: the C0 controls other than tab, line feed and
+// carriage return (a NUL or a bell in a content file is damage, not text).
+bool isForbiddenControl(uint32_t c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+bool hasForbiddenControl(const char* begin, const char* end)
+{
+    for (const char* c = begin; c < end; ++c) {
+        if (isForbiddenControl(static_cast<unsigned char>(*c))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isNameChar(char c)
 {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
@@ -434,7 +451,7 @@ bool Parser::readEntity(std::string& out)
                 return fail("character reference out of range");
             }
         }
-        if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (isForbiddenControl(cp) || (cp >= 0xD800 && cp <= 0xDFFF)) {
             return fail("character reference out of range");
         }
         appendUtf8(out, cp);
@@ -463,6 +480,9 @@ bool Parser::readText(const std::string& element, std::string& out)
                 if (!skipPast("]]>", "unterminated CDATA section")) {
                     return false;
                 }
+                if (hasForbiddenControl(start, p_ - 3)) {
+                    return fail("a control character in text");
+                }
                 out.append(start, p_ - 3);
             } else if (lookingAt("<!--")) {
                 p_ += 4;
@@ -477,6 +497,9 @@ bool Parser::readText(const std::string& element, std::string& out)
         } else {
             const char* start = p_;
             while (!atEnd() && *p_ != '<' && *p_ != '&') {
+                if (isForbiddenControl(static_cast<unsigned char>(*p_))) {
+                    return fail("a control character in text");
+                }
                 ++p_;
             }
             out.append(start, p_);

@@ -5,6 +5,8 @@
 // or not a property list gives a null value and one log line naming the source; it never
 // crashes and never reads past the given bytes. Only the five predefined entities and
 // numeric character references are expanded; the DOCTYPE line is skipped, never acted on.
+// As in XML, control characters other than tab, line feed and carriage return are refused in
+// text, raw or as references; such bytes can only arrive through <data>.
 #pragma once
 
 #include <cstddef>

@@ -1,13 +1,49 @@
 #include "io/PlistWriter.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 #include "io/Files.h"
 
 namespace keel {
 
 namespace {
+
+bool needsData(const std::string& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+void base64Into(std::string& out, const std::string& bytes)
+{
+    static const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t n = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
+                           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
+                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += alphabet[(n >> 6) & 63];
+        out += alphabet[n & 63];
+    }
+    const size_t left = bytes.size() - i;
+    if (left > 0) {
+        uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (left == 2) {
+            n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        }
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += left == 2 ? alphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+}
 
 void escapeInto(std::string& out, const std::string& text)
 {
@@ -23,11 +59,7 @@ void escapeInto(std::string& out, const std::string& text)
             out += "&gt;";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "&#%d;", c);
-                out += buffer;
-            } else if (c == '\r') {
+            if (c == '\r') {
                 out += "&#13;";  // a raw CR would be folded into a line end by other readers
             } else {
                 out += c;
@@ -67,6 +99,12 @@ void writeValue(std::string& out, const Value& value, int indent)
         out += pad + (value.asBool() ? "<true/>\n" : "<false/>\n");
         break;
     case Value::Type::STRING:
+        if (needsData(value.asString())) {
+            out += pad + "<data>";
+            base64Into(out, value.asString());
+            out += "</data>\n";
+            break;
+        }
         out += pad + "<string>";
         escapeInto(out, value.asString());
         out += "</string>\n";

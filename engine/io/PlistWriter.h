@@ -1,11 +1,13 @@
 // Writes values as XML property lists that PlistReader reads back to the same values.
 // The output is deterministic: dictionary keys in byte order (the order ValueMap keeps),
-// tab indentation, "\n" line ends. Integers → <integer>, float and double → <real> in the
-// shortest text that reads back the same (a float reads back as a
-// double of the same text), bool → <true/>/<false/>, text → <string> with
-// &, <, > and control characters escaped. A null entry of a dictionary is left out (it reads
-// back as missing, which is the same thing); a null element of an array is written as an
-// empty <string/> so the positions of the others stay; a null root gives an empty <plist/>.
+// tab indentation, "\n" line ends. Integers → <integer>; float and double → <real> in the
+// shortest text that reads back the same (a float reads back as a double of that text);
+// bool → <true/>/<false/>; text → <string> with &, <, > escaped, or <data> when it holds
+// control characters XML cannot carry (it reads back as the same text). Keys are always
+// <key> text, so a key with such characters cannot be read back. A null entry of a
+// dictionary is left out (it reads back as missing, the same thing); a null element of an
+// array is written as an empty <string/> so the others keep their positions; a null root
+// gives an empty <plist/>.
 #pragma once
 
 #include <string>

@@ -16,7 +16,8 @@ Value sample()
 {
     ValueMap waypoint{{"X", Value(12.5)}, {"Y", Value(4)}, {"Width", Value(int64_t{-9000000000})}};
     ValueMap root{
-        {"Name", Value("Tower <1> & \"friends\"\n\ttabbed\r\x01")},
+        {"Name", Value("Tower <1> & \"friends\"\n\ttabbed\r")},
+        {"Control", Value(std::string("bell\x07 and nul\0", 14))},
         {"Paths", Value(ValueVector{Value(ValueVector{Value(waypoint), Value(waypoint)}), Value(ValueVector())})},
         {"On", Value(true)},
         {"Off", Value(false)},
