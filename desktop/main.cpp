@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "core/Log.h"
 #include "render/headless/HeadlessBackend.h"
+#include "render/sdl/SdlBackend.h"
 
 namespace {
 
@@ -56,17 +57,20 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     app->setDelegate(&delegate);
 
-    // The window backend arrives with the renderer; until then the game runs headless.
-    if (!options.headless) {
-        keel::log("halyard: no window backend in this build yet; running headless (use --headless --frames N)");
+    // A window by default; --headless runs frame by frame with no display at all.
+    keel::HeadlessBackend headless;
+    keel::SdlBackend window;
+    if (options.headless) {
+        app->setBackend(&headless);
+    } else {
+        app->setBackend(&window);
     }
-    keel::HeadlessBackend backend;
-    app->setBackend(&backend);
     if (!app->launch("Halyard", keel::Size(static_cast<float>(options.width), static_cast<float>(options.height)))) {
-        std::fprintf(stderr, "halyard: start-up failed\n");
+        std::fprintf(stderr, "halyard: start-up failed%s\n",
+                     options.headless ? "" : " (no display? try --headless --frames N)");
         return 1;
     }
-    if (options.frames < 0) {
+    if (!options.headless || options.frames < 0) {
         return app->run();
     }
     const auto dt = static_cast<float>(app->getAnimationInterval());

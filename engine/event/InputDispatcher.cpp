@@ -142,6 +142,45 @@ void InputDispatcher::removeListenersForTarget(const Node* target)
     for (const auto& l : keys) {
         removeKeyListener(l);
     }
+    removeWheelHandlers(target);
+}
+
+void InputDispatcher::addWheelHandler(Node* target, WheelHandler handler)
+{
+    assert(target != nullptr && handler && "a wheel handler needs its node and a function");
+    if (target == nullptr || !handler) {
+        return;
+    }
+    wheelHandlers_.emplace_back(target, std::move(handler));
+}
+
+void InputDispatcher::removeWheelHandlers(const Node* target)
+{
+    wheelHandlers_.erase(std::remove_if(wheelHandlers_.begin(), wheelHandlers_.end(),
+                                        [target](const auto& entry) { return entry.first == target; }),
+                         wheelHandlers_.end());
+}
+
+bool InputDispatcher::dispatchWheel(const Vec2& worldLocation, float delta)
+{
+    // A copy: a handler may add or remove handlers.
+    const auto handlers = wheelHandlers_;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+        // Skip nodes an earlier handler removed (and perhaps destroyed).
+        const bool stillThere = std::any_of(wheelHandlers_.begin(), wheelHandlers_.end(),
+                                            [&](const auto& entry) { return entry.first == it->first; });
+        if (!stillThere) {
+            continue;
+        }
+        const Ref<Node> node(it->first);
+        if (!node->isRunning() || node->isPaused()) {
+            continue;
+        }
+        if (it->second(worldLocation, delta)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void InputDispatcher::pauseListenersForTarget(const Node* target)
@@ -174,6 +213,7 @@ void InputDispatcher::resumeListenersForTarget(const Node* target)
 
 void InputDispatcher::removeAllListeners()
 {
+    wheelHandlers_.clear();
     for (const auto& l : touchListeners_) {
         l->registered_ = false;
     }

@@ -18,11 +18,16 @@
 // containers make a new listener on every entry into the scene and drop it on cleanup;
 // a container removed without cleanup and added again so still has exactly one.
 //
+// Mouse-wheel handlers (the scroll view's zoom under the cursor) are tied to a node: the one
+// added last is asked first, only while its node runs and is not paused, and a handler that
+// returns true consumes the wheel step. They go with the node's other listeners.
+//
 // The dispatcher holds a Ref to each listener; a node's listeners are dropped when the node
 // is cleaned up or destroyed. Listeners may be added or removed from inside a call-back.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +62,14 @@ public:
     void resumeListenersForTarget(const Node* target);
     void removeAllListeners();
 
+    // `delta` is in wheel steps, positive away from the user (zoom in), fractional for
+    // precise trackpads; the location is the cursor in world design units.
+    using WheelHandler = std::function<bool(const Vec2& worldLocation, float delta)>;
+    void addWheelHandler(Node* target, WheelHandler handler);
+    void removeWheelHandlers(const Node* target);
+    // True when a handler consumed it.
+    bool dispatchWheel(const Vec2& worldLocation, float delta);
+
     // Touch input in world design units (the backend converts window pixels).
     void dispatchTouch(TouchPhase phase, int touchId, const Vec2& worldLocation, const Vec2& viewLocation);
     void dispatchKey(KeyCode code, bool pressed);
@@ -77,6 +90,7 @@ private:
 
     std::vector<Ref<TouchListener>> touchListeners_;
     std::vector<Ref<KeyListener>> keyListeners_;
+    std::vector<std::pair<Node*, WheelHandler>> wheelHandlers_;  // nodes not owned
     std::unordered_map<int, ActiveTouch> activeTouches_;
 };
 
