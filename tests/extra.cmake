@@ -5,3 +5,30 @@ if(TARGET halyard_lint)
   target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint)
   add_dependencies(halyard_game_tests halyard_config)
 endif()
+
+# --- JNI: test classes compiled by javac, and a Java VM only for the programs that need one --
+# Every tests/<folder>/java/**/*.java goes into one class folder on the test VM's class path.
+find_program(HALYARD_JAVAC javac HINTS ${JAVA_HOME}/bin REQUIRED)
+set(HALYARD_JNI_TEST_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/jni-classes)
+file(GLOB_RECURSE HALYARD_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.java)
+list(FILTER HALYARD_TEST_JAVA INCLUDE REGEX "/tests/[^/]+/java/")
+add_custom_command(
+  OUTPUT ${HALYARD_JNI_TEST_CLASSES}/.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${HALYARD_JNI_TEST_CLASSES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HALYARD_JNI_TEST_CLASSES}
+  COMMAND ${HALYARD_JAVAC} --release 17 -Xlint:all -Werror -d ${HALYARD_JNI_TEST_CLASSES} ${HALYARD_TEST_JAVA}
+  COMMAND ${CMAKE_COMMAND} -E touch ${HALYARD_JNI_TEST_CLASSES}/.stamp
+  DEPENDS ${HALYARD_TEST_JAVA}
+  COMMENT "Compiling the Java classes of the JNI tests")
+add_custom_target(halyard_jni_test_classes DEPENDS ${HALYARD_JNI_TEST_CLASSES}/.stamp)
+
+# keel only includes jni.h; libjvm is linked here, into test programs that start a VM.
+add_library(halyard_test_jvm STATIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support/TestJavaVM.cpp)
+target_include_directories(halyard_test_jvm PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support)
+target_compile_options(halyard_test_jvm PRIVATE ${HALYARD_WARNINGS})
+target_compile_definitions(halyard_test_jvm PUBLIC HALYARD_JNI_TEST_CLASSES="${HALYARD_JNI_TEST_CLASSES}")
+target_link_libraries(halyard_test_jvm PUBLIC halyard_test_support ${JAVA_JVM_LIBRARY})
+add_dependencies(halyard_test_jvm halyard_jni_test_classes)
+if(TARGET keel_jni_tests)
+  target_link_libraries(keel_jni_tests PRIVATE halyard_test_jvm)
+endif()
