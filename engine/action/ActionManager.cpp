@@ -7,7 +7,10 @@
 
 namespace keel {
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager()
+{
+    removeAllActions();
+}
 
 ActionManager::Entry* ActionManager::findEntry(const Node* target) const
 {
@@ -18,7 +21,8 @@ ActionManager::Entry* ActionManager::findEntry(const Node* target) const
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
     assert(action != nullptr && target != nullptr && "addAction needs an action and a target");
-    if (action == nullptr || target == nullptr) {
+    assert(!action->isRunning() && "this action is already running; run a clone of it instead");
+    if (action == nullptr || target == nullptr || action->isRunning()) {
         return;
     }
     Entry* entry = findEntry(target);
@@ -30,39 +34,43 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         index_[target] = entry;
         entries_.push_back(std::move(fresh));
     }
-    const Ref<Action> keep(action);
-    entry->actions.push_back(keep);
+    // Added during a walk: this pass skips it (see update).
+    entry->slots.push_back(Slot{Ref<Action>(action), updating_ ? pass_ : 0});
+    ++entry->live;
     action->startWithTarget(target);
 }
 
 void ActionManager::removeFromEntry(Entry& entry, size_t index)
 {
-    Ref<Action> action = std::move(entry.actions[index]);
-    if (&entry == steppingEntry_) {
-        needsCompaction_ = true;  // slot stays, cleared, so the stepping loop keeps its place
+    Ref<Action> action = std::move(entry.slots[index].action);
+    if (!action) {
+        return;
+    }
+    --entry.live;
+    if (updating_) {
+        needsCompaction_ = true;  // the slot stays, cleared, so the walk keeps its place
     } else {
-        entry.actions.erase(entry.actions.begin() + static_cast<std::ptrdiff_t>(index));
+        entry.slots.erase(entry.slots.begin() + static_cast<std::ptrdiff_t>(index));
+        // The entry (and its Ref to the node) goes at the end of the next update, never
+        // here: the node may be the caller, held by nothing else.
+        needsCompaction_ = needsCompaction_ || entry.live == 0;
     }
-    if (entry.actions.empty() ||
-        std::all_of(entry.actions.begin(), entry.actions.end(), [](const Ref<Action>& a) { return !a; })) {
-        needsCompaction_ = true;
-    }
-    if (action) {
-        action->stop();
-    }
+    action->stop();
 }
 
 void ActionManager::removeAction(Action* action)
 {
-    if (action == nullptr) {
+    if (action == nullptr || !action->isRunning()) {
         return;
     }
-    for (auto& entry : entries_) {
-        for (size_t i = 0; i < entry->actions.size(); ++i) {
-            if (entry->actions[i].get() == action) {
-                removeFromEntry(*entry, i);
-                return;
-            }
+    Entry* entry = findEntry(action->getOriginalTarget());
+    if (entry == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < entry->slots.size(); ++i) {
+        if (entry->slots[i].action.get() == action) {
+            removeFromEntry(*entry, i);
+            break;
         }
     }
 }
@@ -73,10 +81,11 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     if (entry == nullptr) {
         return;
     }
-    for (size_t i = 0; i < entry->actions.size(); ++i) {
-        if (entry->actions[i] && entry->actions[i]->getTag() == tag) {
+    for (size_t i = 0; i < entry->slots.size(); ++i) {
+        const Ref<Action>& action = entry->slots[i].action;
+        if (action && action->getTag() == tag) {
             removeFromEntry(*entry, i);
-            return;
+            break;
         }
     }
 }
@@ -87,8 +96,10 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
     if (entry == nullptr) {
         return;
     }
-    for (size_t i = entry->actions.size(); i-- > 0;) {
-        if (i < entry->actions.size() && entry->actions[i] && entry->actions[i]->getTag() == tag) {
+    // Backwards, so erasing keeps the indices still to visit valid. A stopped action may
+    // remove others: the bound is re-checked every time.
+    for (size_t i = entry->slots.size(); i-- > 0;) {
+        if (i < entry->slots.size() && entry->slots[i].action && entry->slots[i].action->getTag() == tag) {
             removeFromEntry(*entry, i);
         }
     }
@@ -100,28 +111,26 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (entry == nullptr) {
         return;
     }
-    // Stop in reverse so erasing keeps earlier indices valid.
-    for (size_t i = entry->actions.size(); i-- > 0;) {
-        if (i < entry->actions.size() && entry->actions[i]) {
+    for (size_t i = entry->slots.size(); i-- > 0;) {
+        if (i < entry->slots.size() && entry->slots[i].action) {
             removeFromEntry(*entry, i);
         }
-    }
-    needsCompaction_ = true;
-    if (steppingEntry_ == nullptr) {
-        compact();
     }
 }
 
 void ActionManager::removeAllActions()
 {
-    while (!entries_.empty()) {
-        std::vector<const Node*> targets;
+    // Stopping an action may start others (a stop hook): go round until nothing is left.
+    while (!index_.empty()) {
+        std::vector<Ref<Node>> targets;
         targets.reserve(entries_.size());
         for (auto& entry : entries_) {
-            targets.push_back(entry->target.get());
+            if (entry->target) {
+                targets.push_back(entry->target);
+            }
         }
-        for (const Node* t : targets) {
-            removeAllActionsFromTarget(const_cast<Node*>(t));
+        for (const Ref<Node>& target : targets) {
+            removeAllActionsFromTarget(target);
         }
         compact();
     }
@@ -133,22 +142,24 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const
     if (entry == nullptr) {
         return nullptr;
     }
-    for (const auto& action : entry->actions) {
-        if (action && action->getTag() == tag) {
-            return action.get();
+    for (const Slot& slot : entry->slots) {
+        if (slot.action && slot.action->getTag() == tag) {
+            return slot.action.get();
         }
     }
     return nullptr;
 }
 
+size_t ActionManager::getNumberOfTargets() const
+{
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [](const std::unique_ptr<Entry>& entry) { return entry->live > 0; }));
+}
+
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
 {
     const Entry* entry = findEntry(target);
-    if (entry == nullptr) {
-        return 0;
-    }
-    return static_cast<size_t>(
-        std::count_if(entry->actions.begin(), entry->actions.end(), [](const Ref<Action>& a) { return bool(a); }));
+    return entry == nullptr ? 0 : entry->live;
 }
 
 size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const
@@ -157,8 +168,9 @@ size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag
     if (entry == nullptr) {
         return 0;
     }
-    return static_cast<size_t>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                             [tag](const Ref<Action>& a) { return a && a->getTag() == tag; }));
+    return static_cast<size_t>(std::count_if(entry->slots.begin(), entry->slots.end(), [tag](const Slot& slot) {
+        return slot.action && slot.action->getTag() == tag;
+    }));
 }
 
 void ActionManager::pauseTarget(Node* target)
@@ -183,31 +195,35 @@ bool ActionManager::isTargetPaused(const Node* target) const
 
 void ActionManager::update(float dt)
 {
-    // Entries added during the walk are appended and wait for the next frame.
+    assert(!updating_ && "ActionManager::update is not re-entrant");
+    ++pass_;
+    updating_ = true;
+    // Entries appended during the walk hold only actions of this pass: they wait anyway.
     const size_t count = entries_.size();
     for (size_t e = 0; e < count; ++e) {
         Entry* entry = entries_[e].get();
-        if (entry->paused) {
+        if (entry->paused || entry->live == 0) {
             continue;
         }
-        steppingEntry_ = entry;
-        // Actions added during the walk of this entry start stepping next frame.
-        const size_t actionCount = entry->actions.size();
-        for (size_t i = 0; i < actionCount && i < entry->actions.size(); ++i) {
-            const Ref<Action> action = entry->actions[i];  // kept alive across the step
+        for (size_t i = 0; i < entry->slots.size(); ++i) {
+            if (entry->slots[i].addedInPass == pass_) {
+                continue;
+            }
+            const Ref<Action> action = entry->slots[i].action;  // kept alive across the step
             if (!action) {
                 continue;
             }
             action->step(dt);
-            if (action->isDone() && i < entry->actions.size() && entry->actions[i] == action) {
+            // Removed meanwhile (by itself or another), its slot no longer holds it.
+            if (action->isDone() && i < entry->slots.size() && entry->slots[i].action == action) {
                 removeFromEntry(*entry, i);
             }
             if (entry->paused) {
                 break;
             }
         }
-        steppingEntry_ = nullptr;
     }
+    updating_ = false;
     if (needsCompaction_) {
         compact();
     }
@@ -218,10 +234,10 @@ void ActionManager::compact()
     needsCompaction_ = false;
     std::vector<Ref<Node>> released;  // released last, after the lists are consistent
     for (auto& entry : entries_) {
-        auto& actions = entry->actions;
-        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const Ref<Action>& a) { return !a; }),
-                      actions.end());
-        if (actions.empty()) {
+        auto& slots = entry->slots;
+        slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& slot) { return !slot.action; }),
+                    slots.end());
+        if (slots.empty() && entry->target) {
             index_.erase(entry->target.get());
             released.push_back(std::move(entry->target));
         }

@@ -1,10 +1,19 @@
-// Runs the actions of every node. One per Application; stepped once a frame by the
-// scheduler. Holds a Ref to each target node and each action while it runs; a node's
+// Runs the actions of every node. One per Application; stepped once a frame, before the
+// scheduler. Holds a Ref to each target node and each action while it runs, so a node with
+// running actions lives until they end or are removed (cleanup removes them); a node's
 // actions are paused while the node is paused or out of the running scene.
-// Actions may add or remove actions (their own included) while being stepped.
+//
+// Stepping order: nodes in the order they got their first action, and each node's actions
+// in the order they were run. Actions may add or remove actions (their own included, and
+// other nodes') while being stepped; an action added during the walk takes its first step
+// in the next frame, so every action's first step counts time that began after it started.
+// A finished action is stopped and released in the step that finished it. The manager lets
+// go of a node whose last action ended at the end of the next update, never inside a call
+// that the node itself may have made.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +32,11 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
     ~ActionManager();
 
+    // Starts the action on the target. An action runs on one target at a time: running one
+    // that is already running is a programmer's mistake (clone it instead).
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
+    // The first action with the tag on the target.
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
@@ -34,6 +46,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    // Nodes that have running actions.
+    size_t getNumberOfTargets() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
@@ -42,10 +56,14 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        Ref<Action> action;  // null once removed during a walk; compacted afterwards
+        uint64_t addedInPass = 0;
+    };
     struct Entry {
-        Ref<Node> target;
-        // Slots of removed actions are cleared while the entry is stepped and compacted after.
-        std::vector<Ref<Action>> actions;
+        Ref<Node> target;  // null once the entry is dropped
+        std::vector<Slot> slots;
+        size_t live = 0;  // slots that hold an action
         bool paused = false;
     };
 
@@ -56,7 +74,8 @@ private:
     // Entries in the order their targets got their first action, so nodes run in a stable order.
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
-    Entry* steppingEntry_ = nullptr;
+    uint64_t pass_ = 0;      // counts update() calls
+    bool updating_ = false;  // inside update(): removals clear slots instead of erasing them
     bool needsCompaction_ = false;
 };
 
