@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <zlib.h>
+
 namespace keel::test {
 
 namespace {
@@ -94,6 +96,52 @@ void quadAt(const DrawList& list, size_t firstVertex, Vertex (&quad)[4])
     for (size_t i = 0; i < 4; ++i) {
         quad[i] = list.getVertices().at(firstVertex + i);
     }
+}
+
+}  // namespace keel::test
+
+namespace keel::test {
+
+std::string base64Encode(const std::vector<uint8_t>& bytes)
+{
+    static const char* const ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t n = (uint32_t{bytes[i]} << 16U) | (uint32_t{bytes[i + 1]} << 8U) | bytes[i + 2];
+        out += ALPHABET[(n >> 18U) & 63U];
+        out += ALPHABET[(n >> 12U) & 63U];
+        out += ALPHABET[(n >> 6U) & 63U];
+        out += ALPHABET[n & 63U];
+    }
+    if (i + 1 == bytes.size()) {
+        const uint32_t n = uint32_t{bytes[i]} << 16U;
+        out += ALPHABET[(n >> 18U) & 63U];
+        out += ALPHABET[(n >> 12U) & 63U];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const uint32_t n = (uint32_t{bytes[i]} << 16U) | (uint32_t{bytes[i + 1]} << 8U);
+        out += ALPHABET[(n >> 18U) & 63U];
+        out += ALPHABET[(n >> 12U) & 63U];
+        out += ALPHABET[(n >> 6U) & 63U];
+        out += '=';
+    }
+    return out;
+}
+
+std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // 16: gzip wrapper
+    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 }  // namespace keel::test

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/Color.h"
 #include "render/DrawList.h"
@@ -25,5 +27,13 @@ Color4B sample(const Texture& texture, float u, float v);
 Color4B sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t);
 // The quad made of vertices [first, first + 4) of a draw list.
 void quadAt(const DrawList& list, size_t firstVertex, Vertex (&quad)[4]);
+
+}  // namespace keel::test
+
+namespace keel::test {
+
+// Encodings that content files use for embedded pictures.
+std::string base64Encode(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> gzipCompress(const std::vector<uint8_t>& bytes);
 
 }  // namespace keel::test
