@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "core/Log.h"
+#include "io/Files.h"
+#include "render/TextureCache.h"
 
 namespace keel {
 
@@ -123,6 +125,13 @@ uint64_t pairKey(uint32_t first, uint32_t second)
     return (static_cast<uint64_t>(first) << 32U) | second;
 }
 
+// Fonts read from files, by the name they were asked for. Main thread only.
+std::unordered_map<std::string, Ref<BitmapFont>>& loadedFonts()
+{
+    static auto* fonts = new std::unordered_map<std::string, Ref<BitmapFont>>();  // never destroyed
+    return *fonts;
+}
+
 }  // namespace
 
 Ref<BitmapFont> BitmapFont::parse(const std::string& text, const std::string& source)
@@ -133,6 +142,42 @@ Ref<BitmapFont> BitmapFont::parse(const std::string& text, const std::string& so
         return nullptr;
     }
     return font;
+}
+
+Ref<BitmapFont> BitmapFont::create(const std::string& fontFile)
+{
+    auto& fonts = loadedFonts();
+    const auto found = fonts.find(fontFile);
+    if (found != fonts.end()) {
+        return found->second;
+    }
+    if (!Files::getInstance()->exists(fontFile)) {
+        log("BitmapFont: no font file \"%s\"", fontFile.c_str());
+        return nullptr;
+    }
+    const std::string text = Files::getInstance()->readText(fontFile);
+    Ref<BitmapFont> font = parse(text, fontFile);
+    if (!font) {
+        return nullptr;
+    }
+    const size_t slash = fontFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fontFile.substr(0, slash + 1);
+    for (int page = 0; page < font->getPageCount(); ++page) {
+        const std::string path = folder + font->getPageFile(page);
+        Texture* texture = TextureCache::getInstance()->addImage(path);
+        if (texture == nullptr) {
+            log("BitmapFont: \"%s\": page picture \"%s\" cannot be loaded", fontFile.c_str(), path.c_str());
+            return nullptr;
+        }
+        font->setPageTexture(page, texture);
+    }
+    fonts[fontFile] = font;
+    return font;
+}
+
+void BitmapFont::removeAllFonts()
+{
+    loadedFonts().clear();
 }
 
 bool BitmapFont::parseText(const std::string& text)

@@ -40,6 +40,12 @@ public:
 
     // Reads a font from its text; page textures are not loaded. `source` names it in log lines.
     static Ref<BitmapFont> parse(const std::string& text, const std::string& source);
+    // Reads the font file and loads its page pictures from beside it through the texture
+    // cache; null (with a log line) when the file or any page cannot be used. Fonts are kept
+    // by name, so a second label with the same font shares it.
+    static Ref<BitmapFont> create(const std::string& fontFile);
+    // Forgets the fonts kept by name (labels keep theirs).
+    static void removeAllFonts();
 
     float getLineHeight() const { return lineHeight_; }
     float getBase() const { return base_; }

@@ -68,6 +68,29 @@ Ref<Label> Label::create()
     return makeObject<Label>();
 }
 
+Ref<Label> Label::createWithBMFont(const std::string& fontFile, const std::string& text, TextHAlignment hAlignment,
+                                   float maxLineWidth, const Vec2& imageOffset)
+{
+    Ref<Label> label = create();
+    if (!label->setBMFontFilePath(fontFile, imageOffset)) {
+        return nullptr;
+    }
+    label->setAlignment(hAlignment);
+    label->setMaxLineWidth(maxLineWidth);
+    label->setString(text);
+    return label;
+}
+
+bool Label::setBMFontFilePath(const std::string& fontFile, const Vec2& imageOffset)
+{
+    Ref<BitmapFont> font = BitmapFont::create(fontFile);
+    if (!font) {
+        return false;  // the font logged why
+    }
+    fontFile_ = fontFile;
+    return setBitmapFont(font, imageOffset);
+}
+
 bool Label::init()
 {
     if (!Node::init()) {

@@ -26,7 +26,16 @@ public:
     Label(TextHAlignment hAlignment, TextVAlignment vAlignment);
 
     static Ref<Label> create();
+    // A label on a font file (see BitmapFont::create); null when the font cannot be used.
+    // `maxLineWidth` 0 means no wrapping.
+    static Ref<Label> createWithBMFont(const std::string& fontFile, const std::string& text,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT, float maxLineWidth = 0.0F,
+                                       const Vec2& imageOffset = Vec2());
     bool init() override;
+
+    // Switches to the font of that file; false (keeping the current font) when it cannot be used.
+    bool setBMFontFilePath(const std::string& fontFile, const Vec2& imageOffset = Vec2());
+    const std::string& getBMFontFilePath() const { return fontFile_; }
 
     // The font to draw with; glyph rectangles are moved by `imageOffset` pixels in the page
     // (for a font placed inside a bigger picture). False for a null font.
@@ -72,6 +81,7 @@ private:
     void wrapInto(const std::u32string& paragraph, float limit, std::vector<std::u32string>& lines) const;
 
     Ref<BitmapFont> font_;
+    std::string fontFile_;
     Vec2 imageOffset_;
     std::string text_;
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
+#include "render/TextureCache.h"
 
 namespace keel {
 
@@ -267,11 +268,7 @@ bool ParticleSystem::init(const ValueMap& dict, const std::string& source, const
         } else {
             const std::string path = folder + textureName;
             if (Files::getInstance()->exists(path)) {
-                const Files::Bytes bytes = Files::getInstance()->readBytes(path);
-                Image image = ImageCodec::decode(bytes.data(), bytes.size(), path);
-                if (image.isValid()) {
-                    texture_ = Texture::create(std::move(image), Files::getInstance()->fullPath(path));
-                }
+                texture_ = TextureCache::getInstance()->addImage(path);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "render/TextureCache.h"
 #include "scene/SpriteFrameCache.h"
 
 namespace keel {
@@ -11,6 +12,12 @@ namespace keel {
 Ref<Sprite> Sprite::create()
 {
     return makeObject<Sprite>();
+}
+
+Ref<Sprite> Sprite::create(const std::string& file)
+{
+    Ref<Sprite> sprite = create();
+    return sprite->initWithFile(file) ? sprite : nullptr;
 }
 
 Ref<Sprite> Sprite::createWithTexture(Texture* texture)
@@ -44,6 +51,15 @@ bool Sprite::init()
     }
     setAnchorPoint(Vec2(0.5F, 0.5F));
     return true;
+}
+
+bool Sprite::initWithFile(const std::string& file)
+{
+    Texture* texture = TextureCache::getInstance()->addImage(file);
+    if (texture == nullptr) {
+        return false;  // the cache logged it
+    }
+    return initWithTexture(texture);
 }
 
 bool Sprite::initWithTexture(Texture* texture)

@@ -18,6 +18,8 @@ class Sprite : public Node {
 public:
     // No picture yet.
     static Ref<Sprite> create();
+    // A picture file through the texture cache; null when it cannot be loaded.
+    static Ref<Sprite> create(const std::string& file);
     static Ref<Sprite> createWithTexture(Texture* texture);
     static Ref<Sprite> createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
     static Ref<Sprite> createWithSpriteFrame(SpriteFrame* frame);
@@ -26,6 +28,7 @@ public:
 
     bool init() override;
     // Each returns false when the picture is unusable, leaving the sprite a valid empty node.
+    bool initWithFile(const std::string& file);
     bool initWithTexture(Texture* texture);
     bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
     bool initWithSpriteFrame(SpriteFrame* frame);

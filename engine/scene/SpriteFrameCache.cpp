@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "core/Log.h"
+#include "io/Files.h"
+#include "render/TextureCache.h"
 
 namespace keel {
 
@@ -193,6 +195,75 @@ size_t SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, Te
         ++added;
     }
     return added;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile)
+{
+    if (isSheetLoaded(sheetFile)) {
+        return true;
+    }
+    const ValueMap sheet = Files::getInstance()->readValueMap(sheetFile);
+    if (sheet.empty()) {
+        if (Files::getInstance()->exists(sheetFile)) {
+            log("SpriteFrameCache: sheet \"%s\" is empty", sheetFile.c_str());
+        }
+        return false;  // otherwise the reader logged why
+    }
+    // The texture lies beside the sheet; its name comes from the metadata, or from the sheet's.
+    const size_t slash = sheetFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : sheetFile.substr(0, slash + 1);
+    std::string textureName = member(member(sheet, "metadata").asValueMap(), "textureFileName").asString();
+    if (textureName.empty()) {
+        textureName = member(member(sheet, "metadata").asValueMap(), "realTextureFileName").asString();
+    }
+    std::string texturePath;
+    if (textureName.empty()) {
+        const size_t dot = sheetFile.rfind('.');
+        texturePath =
+            (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? sheetFile
+                                                                                     : sheetFile.substr(0, dot)) +
+            ".png";
+    } else if (Files::isSafeRelativeName(textureName)) {
+        texturePath = folder + textureName;
+    } else {
+        log("SpriteFrameCache: sheet \"%s\" names texture \"%s\", which is refused", sheetFile.c_str(),
+            textureName.c_str());
+        return false;
+    }
+    Texture* texture = TextureCache::getInstance()->addImage(texturePath);
+    if (texture == nullptr) {
+        log("SpriteFrameCache: no texture \"%s\" for sheet \"%s\"", texturePath.c_str(), sheetFile.c_str());
+        return false;
+    }
+    return addSpriteFramesWithDictionary(sheet, texture, sheetFile) > 0;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, const std::string& textureFile)
+{
+    if (isSheetLoaded(sheetFile)) {
+        return true;
+    }
+    Texture* texture = TextureCache::getInstance()->addImage(textureFile);
+    if (texture == nullptr) {
+        log("SpriteFrameCache: no texture \"%s\" for sheet \"%s\"", textureFile.c_str(), sheetFile.c_str());
+        return false;
+    }
+    return addSpriteFramesWithFile(sheetFile, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, Texture* texture)
+{
+    if (isSheetLoaded(sheetFile)) {
+        return true;
+    }
+    const ValueMap sheet = Files::getInstance()->readValueMap(sheetFile);
+    if (sheet.empty()) {
+        if (Files::getInstance()->exists(sheetFile)) {
+            log("SpriteFrameCache: sheet \"%s\" is empty", sheetFile.c_str());
+        }
+        return false;  // otherwise the reader logged why
+    }
+    return addSpriteFramesWithDictionary(sheet, texture, sheetFile) > 0;
 }
 
 bool SpriteFrameCache::isSheetLoaded(const std::string& sheetFile) const
