@@ -21,8 +21,8 @@ bool Application::launch(const std::string& title, const Size& windowPixels)
         log("Application: no delegate to launch");
         return false;
     }
-    SurfaceAttributes attributes;
-    delegate_->onSurfaceAttributes(attributes);
+    surfaceAttributes_ = SurfaceAttributes();
+    delegate_->onSurfaceAttributes(surfaceAttributes_);
     view_.setTitle(title);
     view_.setFrameSize(windowPixels);
     if (backend_ == nullptr || !backend_->open(title, windowPixels)) {
@@ -143,6 +143,9 @@ void Application::enterForeground()
 
 void Application::resizeWindow(const Size& pixels)
 {
+    if (pixels.width <= 0.0F || pixels.height <= 0.0F) {
+        return;  // minimised: nothing to lay out until a real size comes back
+    }
     view_.setFrameSize(pixels);
     // The scene always spans the visible area; what lies on it is re-laid out by the callback.
     if (scene_) {
@@ -179,6 +182,7 @@ void Application::reset()
     delegate_ = nullptr;
     resizeCallback_ = nullptr;
     view_ = View();
+    surfaceAttributes_ = SurfaceAttributes();
     animationInterval_ = 1.0 / 60.0;
     animationRunning_ = true;
     inBackground_ = false;

@@ -38,7 +38,10 @@ public:
     // Asks the delegate for surface attributes, opens the backend and calls onLaunched().
     // False when either fails.
     bool launch(const std::string& title, const Size& windowPixels);
-    // Runs frames until quit(); returns the exit code. Needs a real-time backend.
+    // The surface bits the delegate asked for at launch; a backend reads them in open().
+    const SurfaceAttributes& getSurfaceAttributes() const { return surfaceAttributes_; }
+    // Runs frames until quit(); returns the exit code. A real-time backend paces frames at the
+    // animation interval; the headless one advances its clock by one interval a frame.
     int run();
 
     // --- scene -----------------------------------------------------------------------
@@ -99,6 +102,7 @@ private:
     Backend* backend_ = nullptr;               // not owned
     ApplicationDelegate* delegate_ = nullptr;  // not owned
     std::function<void()> resizeCallback_;
+    SurfaceAttributes surfaceAttributes_;
     double animationInterval_ = 1.0 / 60.0;
     bool animationRunning_ = true;
     bool inBackground_ = false;
