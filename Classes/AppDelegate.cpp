@@ -1,11 +1,10 @@
 #include "AppDelegate.h"
 
+#include "Game/GameManager.h"
+#include "MainScene.h"
+#include "Platform/CrossPlatform.h"
 #include "app/Application.h"
-#include "core/Log.h"
-#include "scene/ColorLayer.h"
-#include "scene/Scene.h"
 
-// Interim: the real start-up (MainScene, GameManager) replaces this body.
 void AppDelegate::onSurfaceAttributes(keel::SurfaceAttributes& attributes)
 {
     attributes = keel::SurfaceAttributes{8, 8, 8, 8, 24, 8};
@@ -14,14 +13,27 @@ void AppDelegate::onSurfaceAttributes(keel::SurfaceAttributes& attributes)
 bool AppDelegate::onLaunched()
 {
     keel::Application* app = keel::Application::getInstance();
+    keel::View& view = app->getView();
+    if (view.getTitle().empty()) {
+        view.setTitle("Halyard");
+    }
     app->setAnimationInterval(1.0 / 60.0);
-    app->getView().setDesignResolutionSize(1280.0F, 720.0F, keel::ResolutionPolicy::FIXED_WIDTH);
-    auto scene = keel::Scene::create();
-    scene->addChild(keel::ColorLayer::create(keel::Color4B(0, 0, 0, 255)));
-    app->runWithScene(scene);
+    view.setDesignResolutionSize(1280.0F, 720.0F, keel::ResolutionPolicy::FIXED_WIDTH);
+    // A resized window is the desktop's orientation change.
+    app->setResizeCallback([]() { CrossPlatform::onOrientationChanged(); });
+    app->runWithScene(MainScene::scene());
     return true;
 }
 
-void AppDelegate::onEnterBackground() { keel::Application::getInstance()->stopAnimation(); }
+// The frame loop stops before the game pauses its music, and restarts before the music resumes.
+void AppDelegate::onEnterBackground()
+{
+    keel::Application::getInstance()->stopAnimation();
+    GameManager::getInstance()->applicationEnterBackground();
+}
 
-void AppDelegate::onEnterForeground() { keel::Application::getInstance()->startAnimation(); }
+void AppDelegate::onEnterForeground()
+{
+    keel::Application::getInstance()->startAnimation();
+    GameManager::getInstance()->applicationEnterForeground();
+}

@@ -1,0 +1,32 @@
+// Interim shell of the battle HUD: it keeps the money and health counters that the battle reads
+// and writes, the reward bonuses still to pay out and the last state it was told about; its
+// own screen (buttons, labels, payout, tutorial) replaces it. Shown on layer 2.
+#pragma once
+
+#include "GUI/InterimScreen.h"
+#include "Game/GameState.h"
+
+class GUIControl : public InterimScreen {
+public:
+    static keel::Ref<GUIControl> create() { return keel::makeObject<GUIControl>(); }
+
+    // Prepares the counters for the map (initData) and shows the HUD.
+    void showGUI(int map);
+    // Starting money and health of the map; missing map data leaves both at 0.
+    void initData(int map);
+    void setMoney(int value) { money = value; }
+    int getMoney() const { return money; }
+    void setHealth(int value, bool beep);
+    int getHealth() const { return health; }
+    void updateState(GameState state) { lastState = state; }
+    GameState getLastState() const { return lastState; }
+
+    // Money and health still to pay out after a rewarded advertisement.
+    int bonusMoney = 0;
+    int bonusHealth = 0;
+
+private:
+    int money = 0;
+    int health = 0;
+    GameState lastState = GameState::NONE;
+};

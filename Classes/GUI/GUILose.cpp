@@ -1,0 +1,7 @@
+#include "GUI/GUILose.h"
+
+void GUILose::showGUI(int map)
+{
+    idMap = map;
+    showOnLayer(2);
+}

@@ -1,0 +1,7 @@
+#include "GUI/GUIMapInfo.h"
+
+void GUIMapInfo::showGUI(int map)
+{
+    idMap = map;
+    showOnLayer(2);
+}

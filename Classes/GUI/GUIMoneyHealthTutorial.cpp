@@ -1,0 +1,6 @@
+#include "GUI/GUIMoneyHealthTutorial.h"
+
+void GUIMoneyHealthTutorial::showGUI()
+{
+    showOnLayer(2);
+}

@@ -1,0 +1,21 @@
+#include "GUI/GUISplash.h"
+
+#include <utility>
+
+void GUISplash::showGUI(Callback newCallback, const std::vector<std::string>& newFiles)
+{
+    callback = std::move(newCallback);
+    files = newFiles;
+    showOnLayer(3);
+    scheduleOnce([this](float) { finishLoading(); }, 0.0F, "finishLoading");
+}
+
+void GUISplash::finishLoading()
+{
+    Callback done = std::move(callback);
+    callback = nullptr;
+    hideGUI(false);
+    if (done) {
+        done();
+    }
+}

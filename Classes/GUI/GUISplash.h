@@ -1,0 +1,25 @@
+// Interim shell of the splash screen: it loads nothing itself yet, stays up for one frame and then hides
+// and runs its call-back, so the flow after it goes on. Its own screen replaces it. Layer 3.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GUI/InterimScreen.h"
+
+class GUISplash : public InterimScreen {
+public:
+    using Callback = std::function<void()>;
+
+    static keel::Ref<GUISplash> create() { return keel::makeObject<GUISplash>(); }
+    // Shows the screen; `callback` (may be empty) runs once the pictures are loaded.
+    void showGUI(Callback callback, const std::vector<std::string>& files);
+    const std::vector<std::string>& getFiles() const { return files; }
+
+private:
+    void finishLoading();
+
+    Callback callback;
+    std::vector<std::string> files;
+};

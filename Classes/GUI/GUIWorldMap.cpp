@@ -1,0 +1,6 @@
+#include "GUI/GUIWorldMap.h"
+
+void GUIWorldMap::showGUI()
+{
+    showOnLayer(2);
+}

@@ -1,0 +1,560 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Battle/ObjectManager.h"
+#include "BootedGame.h"
+#include "Data/DataManager.h"
+#include "Game/GameConst.h"
+#include "Game/GameUtility.h"
+#include "Halyard/Utility/HUtility.h"
+#include "Platform/CrossPlatform.h"
+#include "Platform/DesktopConnection.h"
+#include "TestPictures.h"
+#include "io/Files.h"
+#include "render/ImageCodec.h"
+#include "scene/SpriteFrameCache.h"
+
+namespace {
+
+using Call = keel::RecordingAudioBackend::Call;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// --- start --------------------------------------------------------------------------------
+
+TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
+{
+    boot(false);
+    EXPECT_FLOAT_EQ(GameConst::CELL_WIDTH, 10.0F);
+    EXPECT_FLOAT_EQ(GameConst::CELL_HEIGHT, 10.0F);
+    EXPECT_TRUE(headless.log().contains("cell size 10.000000"));
+    ASSERT_TRUE(gui()->guiSplash->isShown());
+    EXPECT_EQ(gui()->guiSplash->getFiles(), (std::vector<std::string>{"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"}));
+    EXPECT_EQ(recorder->count(Call::PRELOAD_MUSIC), 2U);
+    EXPECT_EQ(recorder->count(Call::PRELOAD_EFFECT), 9U);
+    EXPECT_FALSE(gui()->guiWorldMap->isShown());
+
+    headless.step();
+    EXPECT_FALSE(gui()->guiSplash->isShown());
+    EXPECT_TRUE(gui()->guiWorldMap->isShown());
+    EXPECT_EQ(game()->getState(), GameState::NONE);
+    EXPECT_EQ(game()->getLevel(), 0);
+}
+
+TEST_F(BootedGame, CellSizeFollowsTheVisibleWidthOnEveryWindow)
+{
+    headless.app().resizeWindow(keel::Size(2560, 1080));
+    boot(false);
+    // Fixed width: 1280 design units across whatever the window, so 128 cells of 10.
+    EXPECT_FLOAT_EQ(GameConst::CELL_WIDTH, 10.0F);
+    EXPECT_FLOAT_EQ(GameConst::OFFSET_X, 0.0F);
+    EXPECT_FLOAT_EQ(GameConst::OFFSET_Y, 0.0F);
+}
+
+struct LevelCase {
+    const char* stored;  // null: fresh install
+    int level;
+};
+
+class GameManagerStartTest : public BootedGame, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(GameManagerStartTest, StartReadsAndCapsTheLevel)
+{
+    if (GetParam().stored != nullptr) {
+        CrossPlatform::setKeychainData("Level", GetParam().stored);
+    }
+    boot();
+    EXPECT_EQ(game()->getLevel(), GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, GameManagerStartTest,
+                         ::testing::Values(LevelCase{nullptr, 0}, LevelCase{"4", 4}, LevelCase{"19", 19},
+                                           LevelCase{"25", 19}, LevelCase{"junk", 0}));
+
+// --- state ---------------------------------------------------------------------------------
+
+class GameManagerStateTest : public BootedGame, public ::testing::WithParamInterface<GameState> {};
+
+TEST_P(GameManagerStateTest, SetStatePassesTheStateToBattleAndHud)
+{
+    boot();
+    // From every state to every other: no transition is refused.
+    for (GameState from : {GameState::NONE, GameState::PLAYING, GameState::PAUSED, GameState::WIN, GameState::LOSE}) {
+        game()->setState(from);
+        game()->setState(GetParam());
+        EXPECT_EQ(game()->getState(), GetParam());
+        EXPECT_EQ(ObjectManager::getInstance()->getLastState(), GetParam());
+        EXPECT_EQ(gui()->guiControl->getLastState(), GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GameManagerStateTest,
+                         ::testing::Values(GameState::NONE, GameState::PLAYING, GameState::PAUSED, GameState::WIN,
+                                           GameState::LOSE));
+
+TEST_F(BootedGame, FramesTickTheBattleOnlyWhilePlaying)
+{
+    boot();
+    game()->enterMap(5);
+    ASSERT_EQ(game()->getState(), GameState::PLAYING);
+    headless.step(30);
+    EXPECT_NEAR(ObjectManager::getInstance()->timePlay, 0.5F, 1e-4);
+    game()->setState(GameState::PAUSED);
+    headless.step(30);
+    EXPECT_NEAR(ObjectManager::getInstance()->timePlay, 0.5F, 1e-4);
+}
+
+// --- entering a map ------------------------------------------------------------------------
+
+TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
+{
+    boot();
+    gui()->guiMapInfo->showGUI(5);
+    game()->isHard = true;
+    game()->gotoMap(5);
+    EXPECT_FALSE(gui()->guiMapInfo->isShown());
+    EXPECT_FALSE(gui()->guiWorldMap->isShown());
+    ASSERT_TRUE(gui()->guiLoadingMap->isShown());
+    EXPECT_EQ(gui()->guiLoadingMap->getFiles(), GameUtility::getPreloadContentMap(5, false));
+    EXPECT_FALSE(gui()->guiLoadingMap->getFiles().empty());
+    EXPECT_EQ(game()->getState(), GameState::NONE);
+
+    headless.step();  // loading done: the map is entered
+    EXPECT_EQ(game()->getState(), GameState::PLAYING);
+    EXPECT_TRUE(gui()->guiBackground->isShown());
+    EXPECT_EQ(gui()->guiBackground->getIdMap(), 5);
+    EXPECT_TRUE(gui()->guiControl->isShown());
+    EXPECT_EQ(ObjectManager::getInstance()->getIdMap(), 5);
+    EXPECT_TRUE(CrossPlatform::getBoolForKey("Hard5", false));
+}
+
+// Sheets of one 4 × 4 frame for each enemy sheet a map lists, in a folder searched first.
+void writeEnemySheets(const keel::test::TempDir& folder, int map)
+{
+    for (const std::string& sheet : GameUtility::getPreloadContentMap(map, true)) {
+        const std::string base =
+            sheet.substr(sheet.find_last_of('/') + 1, sheet.find_last_of('.') - sheet.find_last_of('/') - 1);
+        folder.write(sheet,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>frames</key><dict><key>" +
+                         base +
+                         "_0.png</key><dict>"
+                         "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
+                         "<key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict></dict>"
+                         "<key>metadata</key><dict><key>textureFileName</key><string>" +
+                         base +
+                         ".png</string></dict>"
+                         "</dict></plist>\n");
+        const std::string png = sheet.substr(0, sheet.find_last_of('.')) + ".png";
+        folder.write(png, "");
+        ASSERT_TRUE(
+            keel::ImageCodec::savePng(keel::test::solidImage(4, 4, keel::Color4B(255, 0, 0, 255)), folder.file(png)));
+    }
+}
+
+TEST_F(BootedGame, EnteringAMapAddsItsEnemySheetsAndLeavingFreesThem)
+{
+    boot();
+    keel::test::TempDir sheets;
+    writeEnemySheets(sheets, 5);
+    keel::Files::getInstance()->setSearchPaths({sheets.path(), sounds.path(), HALYARD_RESOURCES});
+    const std::vector<std::string> list = GameUtility::getPreloadContentMap(5, true);
+    ASSERT_FALSE(list.empty());
+    keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();
+
+    game()->enterMap(5);
+    for (const std::string& sheet : list) {
+        EXPECT_TRUE(frames->isSheetLoaded(sheet)) << sheet;
+    }
+    game()->goHome();
+    for (const std::string& sheet : list) {
+        EXPECT_FALSE(frames->isSheetLoaded(sheet)) << sheet;
+    }
+}
+
+struct EnterCase {
+    const char* name;
+    int map;
+    bool tutorialPending;  // "CanShowMoneyHealthTutorial"
+    bool infoPending;      // "InfoTower" + map
+    // What happens:
+    bool tutorial;
+    std::vector<int> info;  // tower kinds shown; empty: none
+    GameState state;
+};
+
+class GameManagerEnterTest : public BootedGame, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(GameManagerEnterTest, ChoosesTutorialTowerInformationOrTheOpeningZoom)
+{
+    const EnterCase& c = GetParam();
+    CrossPlatform::setBoolForKey("CanShowMoneyHealthTutorial", c.tutorialPending);
+    CrossPlatform::setBoolForKey("InfoTower" + std::to_string(c.map), c.infoPending);
+    boot();
+    game()->rewardCount = 3;
+    game()->enterMap(c.map);
+
+    EXPECT_EQ(game()->rewardCount, 0) << c.name;
+    EXPECT_EQ(game()->getState(), c.state) << c.name;
+    EXPECT_EQ(gui()->guiMoneyHealthTutorial->isShown(), c.tutorial) << c.name;
+    EXPECT_EQ(gui()->guiGunInfo->isShown(), !c.info.empty()) << c.name;
+    if (!c.info.empty()) {
+        EXPECT_EQ(gui()->guiGunInfo->getListIdTower(), c.info) << c.name;
+    }
+    const bool zoom = !c.tutorial && c.info.empty();
+    EXPECT_EQ(gui()->guiBackground->getZoomAnimationCount(), zoom ? 1 : 0) << c.name;
+    // Each introduction is shown once: its flag is cleared when it is shown.
+    EXPECT_EQ(CrossPlatform::getBoolForKey("CanShowMoneyHealthTutorial", true), c.tutorialPending && !c.tutorial)
+        << c.name;
+    EXPECT_EQ(CrossPlatform::getBoolForKey("InfoTower" + std::to_string(c.map), true), c.infoPending && c.info.empty())
+        << c.name;
+    EXPECT_FALSE(CrossPlatform::getBoolForKey("Hard" + std::to_string(c.map), true)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, GameManagerEnterTest,
+    ::testing::Values(EnterCase{"map 0 first time: tutorial", 0, true, true, true, {}, GameState::PAUSED},
+                      EnterCase{"map 0 again: tower information", 0, false, true, false, {0, 1}, GameState::PAUSED},
+                      EnterCase{"map 0 all seen: zoom", 0, false, false, false, {}, GameState::PLAYING},
+                      EnterCase{"map 1: ice tower", 1, true, true, false, {2}, GameState::PAUSED},
+                      EnterCase{"map 2: electricity", 2, false, true, false, {3}, GameState::PAUSED},
+                      EnterCase{"map 3: fire", 3, false, true, false, {4}, GameState::PAUSED},
+                      EnterCase{"map 3 seen: zoom", 3, false, false, false, {}, GameState::PLAYING},
+                      EnterCase{"map 5: nothing new", 5, false, true, false, {}, GameState::PLAYING},
+                      EnterCase{"map 9: tank", 9, false, true, false, {5}, GameState::PAUSED},
+                      EnterCase{"map 19: nothing new", 19, false, true, false, {}, GameState::PLAYING}));
+
+TEST_F(BootedGame, EnteringMapZeroTwice)
+{
+    boot();
+    game()->enterMap(0);
+    EXPECT_TRUE(gui()->guiMoneyHealthTutorial->isShown());
+    EXPECT_EQ(game()->getState(), GameState::PAUSED);
+    gui()->guiMoneyHealthTutorial->hideGUI(false);
+    game()->clearMap();
+    game()->enterMap(0);
+    EXPECT_TRUE(gui()->guiGunInfo->isShown());
+    EXPECT_EQ(gui()->guiGunInfo->getListIdTower(), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(gui()->guiMoneyHealthTutorial->isShown());
+}
+
+// --- the end of a battle -------------------------------------------------------------------
+
+struct StarCase {
+    int start;
+    int score;
+    int star;
+};
+
+class GameManagerStarTest : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(GameManagerStarTest, ThresholdsAreTruncatingThirds)
+{
+    const StarCase& c = GetParam();
+    EXPECT_EQ(GameManager::computeStar(c.score, c.start), c.star) << "start " << c.start << ", score " << c.score;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, GameManagerStarTest,
+                         ::testing::Values(
+                             // Start 20: 2·20/3 = 13, 20/3 = 6.
+                             StarCase{20, 20, 3}, StarCase{20, 14, 3}, StarCase{20, 13, 2}, StarCase{20, 7, 2},
+                             StarCase{20, 6, 1}, StarCase{20, 1, 1}, StarCase{20, 0, 0},
+                             // Start 10: 6 and 3.
+                             StarCase{10, 7, 3}, StarCase{10, 6, 2}, StarCase{10, 4, 2}, StarCase{10, 3, 1},
+                             // Start 3: 2 and 1.
+                             StarCase{3, 3, 3}, StarCase{3, 2, 2}, StarCase{3, 1, 1},
+                             // Start 1: 0 and 0, so any score of 1 earns three stars.
+                             StarCase{1, 1, 3}, StarCase{1, 0, 0},
+                             // Start 30: 20 and 10.
+                             StarCase{30, 21, 3}, StarCase{30, 20, 2}, StarCase{30, 11, 2}, StarCase{30, 10, 1}));
+
+TEST(GameManagerScore, HealthLessFiveEachRewardNeverBelowZero)
+{
+    const struct {
+        int health;
+        int rewards;
+        int score;
+    } cases[] = {{14, 1, 9}, {5, 1, 0}, {6, 1, 1}, {20, 0, 20}, {0, 0, 0}, {20, 4, 0}, {3, 2147483647, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameManager::computeScore(c.health, c.rewards), c.score) << c.health << " − 5 × " << c.rewards;
+    }
+}
+
+struct WinCase {
+    const char* name;
+    int level;
+    int map;
+    int health;
+    int rewards;
+    int levelAfter;
+    int score;
+};
+
+class GameManagerWinTest : public BootedGame, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(GameManagerWinTest, StoresScoreStarsAndProgress)
+{
+    const WinCase& c = GetParam();
+    CrossPlatform::setIntForKey("Level", c.level);
+    boot();
+    game()->enterMap(c.map);
+    game()->rewardCount = c.rewards;
+    gui()->guiControl->setHealth(c.health, false);
+    ObjectManager::getInstance()->timePlay = 12.5F;
+    game()->endGame(c.map, true);
+
+    const DataMap* dataMap = DataManager::getInstance()->getDataMap(c.map);
+    ASSERT_NE(dataMap, nullptr);
+    const int star = GameManager::computeStar(c.score, dataMap->getHealth());
+    const std::string m = std::to_string(c.map);
+    EXPECT_EQ(game()->getState(), GameState::WIN) << c.name;
+    EXPECT_EQ(game()->getLevel(), c.levelAfter) << c.name;
+    EXPECT_EQ(CrossPlatform::getIntForKey("Level", -1), c.levelAfter) << c.name;
+    EXPECT_EQ(CrossPlatform::getIntForKey("Score" + m, -1), c.score) << c.name;
+    EXPECT_EQ(CrossPlatform::getIntForKey("Star" + m, -1), star) << c.name;
+    ASSERT_TRUE(gui()->guiWin->isShown()) << c.name;
+    EXPECT_EQ(gui()->guiWin->getIdMap(), c.map);
+    EXPECT_EQ(gui()->guiWin->getScore(), c.score);
+    EXPECT_EQ(gui()->guiWin->getStar(), star);
+    EXPECT_EQ(readFile(headless.writableDir() + DesktopConnection::ANALYTICS_FILE), "Map_" + m + "\tWin\t12.5\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wins, GameManagerWinTest,
+                         ::testing::Values(WinCase{"highest open map unlocks the next", 4, 4, 14, 1, 5, 9},
+                                           WinCase{"an earlier map changes nothing", 4, 2, 20, 0, 4, 20},
+                                           WinCase{"the last map unlocks nothing", 19, 19, 5, 1, 19, 0},
+                                           WinCase{"map 18 opens the last", 18, 18, 1, 0, 19, 1},
+                                           WinCase{"first map", 0, 0, 3, 0, 1, 3}));
+
+TEST_F(BootedGame, StartHealthTwentyExamples)
+{
+    // With 20 to start: 14 left and one reward is 9, two stars; 5 left and one reward is 0, none.
+    EXPECT_EQ(GameManager::computeStar(GameManager::computeScore(14, 1), 20), 2);
+    EXPECT_EQ(GameManager::computeStar(GameManager::computeScore(5, 1), 20), 0);
+}
+
+TEST_F(BootedGame, ASecondWorseWinOverwritesScoreAndStars)
+{
+    boot();
+    const int start = DataManager::getInstance()->getDataMap(2)->getHealth();
+    game()->enterMap(2);
+    gui()->guiControl->setHealth(start, false);
+    game()->endGame(2, true);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Score2", -1), start);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Star2", -1), 3);
+    game()->replayGame();
+    gui()->guiControl->setHealth(1, false);
+    game()->rewardCount = 1;
+    game()->endGame(2, true);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Score2", -1), 0);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Star2", -1), 0);
+}
+
+TEST_F(BootedGame, ALossShowsTheLoseScreenAndStoresNothing)
+{
+    boot();
+    game()->enterMap(3);
+    ObjectManager::getInstance()->timePlay = 61.25F;
+    game()->endGame(3, false);
+    EXPECT_EQ(game()->getState(), GameState::LOSE);
+    ASSERT_TRUE(gui()->guiLose->isShown());
+    EXPECT_EQ(gui()->guiLose->getIdMap(), 3);
+    EXPECT_FALSE(gui()->guiWin->isShown());
+    EXPECT_EQ(CrossPlatform::getKeychainData("Score3", "none"), "none");
+    EXPECT_EQ(CrossPlatform::getKeychainData("Level", "none"), "none");
+    EXPECT_EQ(readFile(headless.writableDir() + DesktopConnection::ANALYTICS_FILE), "Map_3\tLose\t61.25\n");
+}
+
+// --- leaving and replaying -----------------------------------------------------------------
+
+TEST_F(BootedGame, GoHomeClearsTheBattle)
+{
+    boot();
+    game()->enterMap(5);
+    ObjectManager* objects = ObjectManager::getInstance();
+    auto tower = Tower::create(TowerType::GUN);
+    objects->listTower.push_back(tower);
+    game()->endGame(5, false);
+    game()->goHome();
+    EXPECT_EQ(game()->getState(), GameState::NONE);
+    EXPECT_TRUE(objects->listTower.empty());
+    EXPECT_FALSE(gui()->guiBackground->isShown());
+    EXPECT_FALSE(gui()->guiControl->isShown());
+    EXPECT_TRUE(gui()->guiWorldMap->isShown());
+}
+
+TEST_F(BootedGame, ReplayRebuildsTheSameMapAndKeepsTheRewardCount)
+{
+    boot();
+    game()->enterMap(6);
+    const int start = gui()->guiControl->getHealth();
+    gui()->guiControl->setHealth(2, false);
+    game()->rewardCount = 2;
+    game()->endGame(6, false);
+    game()->replayGame();
+    EXPECT_EQ(game()->getState(), GameState::PLAYING);
+    EXPECT_EQ(ObjectManager::getInstance()->getIdMap(), 6);
+    EXPECT_EQ(gui()->guiControl->getHealth(), start);
+    EXPECT_EQ(game()->rewardCount, 2);
+}
+
+// --- rewards -------------------------------------------------------------------------------
+
+struct RewardCase {
+    const char* name;
+    int rewardType;
+    GameState before;
+    GameState after;
+    int rewardsTaken;
+    int bonusMoney;
+    int bonusHealth;
+};
+
+class GameManagerRewardTest : public BootedGame, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(GameManagerRewardTest, ClosingAnAdvertisementSettlesItsReward)
+{
+    const RewardCase& c = GetParam();
+    boot();
+    game()->enterMap(5);
+    game()->rewardCount = 1;
+    game()->setState(c.before);
+    game()->rewardType = c.rewardType;
+    CrossPlatform::onCloseFullScreenAd();
+    EXPECT_EQ(game()->getState(), c.after) << c.name;
+    EXPECT_EQ(game()->rewardCount, 1 + c.rewardsTaken) << c.name;
+    EXPECT_EQ(gui()->guiControl->bonusMoney, c.bonusMoney) << c.name;
+    EXPECT_EQ(gui()->guiControl->bonusHealth, c.bonusHealth) << c.name;
+    // The reward type stays for the next close.
+    EXPECT_EQ(game()->rewardType, c.rewardType) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, GameManagerRewardTest,
+    ::testing::Values(RewardCase{"money while paused", 1, GameState::PAUSED, GameState::PAUSED, 1, 50, 0},
+                      RewardCase{"money while playing", 1, GameState::PLAYING, GameState::PAUSED, 1, 50, 0},
+                      RewardCase{"health while paused", 2, GameState::PAUSED, GameState::PAUSED, 1, 0, 5},
+                      RewardCase{"health after a loss", 2, GameState::LOSE, GameState::PAUSED, 1, 0, 5},
+                      RewardCase{"plain while paused resumes", 0, GameState::PAUSED, GameState::PLAYING, 0, 0, 0},
+                      RewardCase{"plain while playing", 0, GameState::PLAYING, GameState::PLAYING, 0, 0, 0},
+                      RewardCase{"plain after a win", 0, GameState::WIN, GameState::WIN, 0, 0, 0},
+                      RewardCase{"plain at home", 0, GameState::NONE, GameState::NONE, 0, 0, 0}));
+
+// --- background and foreground -------------------------------------------------------------
+
+// Notes whether the frame loop was running when the music was paused or resumed.
+class LoopWatchingBackend : public keel::RecordingAudioBackend {
+public:
+    void pauseMusic() override
+    {
+        loopRunningAtPause = keel::Application::getInstance()->isAnimationRunning();
+        RecordingAudioBackend::pauseMusic();
+    }
+    void resumeMusic() override
+    {
+        loopRunningAtResume = keel::Application::getInstance()->isAnimationRunning();
+        RecordingAudioBackend::resumeMusic();
+    }
+    bool loopRunningAtPause = true;
+    bool loopRunningAtResume = false;
+};
+
+TEST_F(BootedGame, BackgroundStopsTheLoopFirstAndForegroundRestartsItFirst)
+{
+    auto owned = std::make_unique<LoopWatchingBackend>();
+    LoopWatchingBackend* watcher = owned.get();
+    keel::AudioEngine::getInstance()->setBackend(std::move(owned));
+    boot();
+    game()->enterMap(5);
+    HUtility::playBackgroundMusic("Audio/BackgroundMusic.mp3", true);
+
+    headless.app().enterBackground();
+    EXPECT_FALSE(headless.app().isAnimationRunning());
+    ASSERT_EQ(watcher->count(Call::PAUSE_MUSIC), 1U);
+    EXPECT_FALSE(watcher->loopRunningAtPause);
+    EXPECT_EQ(game()->getState(), GameState::PLAYING);
+
+    headless.app().enterForeground();
+    EXPECT_TRUE(headless.app().isAnimationRunning());
+    ASSERT_EQ(watcher->count(Call::RESUME_MUSIC), 1U);
+    EXPECT_TRUE(watcher->loopRunningAtResume);
+    EXPECT_EQ(game()->getState(), GameState::PLAYING);
+}
+
+TEST_F(BootedGame, MusicSwitchedOffIsNeitherPausedNorResumed)
+{
+    boot();
+    HUtility::setCanPlayBackgroundMusic(false);
+    headless.app().enterBackground();
+    headless.app().enterForeground();
+    EXPECT_EQ(recorder->count(Call::PAUSE_MUSIC), 0U);
+    EXPECT_EQ(recorder->count(Call::RESUME_MUSIC), 0U);
+    EXPECT_EQ(recorder->count(Call::STOP_ALL_EFFECTS), 1U);
+}
+
+TEST_F(BootedGame, BackgroundStopsEveryFiringSoundAndResetsItsCooldown)
+{
+    boot();
+    game()->enterMap(9);
+    ObjectManager* objects = ObjectManager::getInstance();
+    objects->timeSoundGun = 0.1F;
+    objects->timeSoundRocket = 1.5F;
+    objects->timeSoundFire = 0.2F;
+    objects->timeSoundElectricity = 0.3F;
+    const struct {
+        TowerType type;
+        bool playing;
+    } towers[] = {{TowerType::GUN, true},         {TowerType::ROCKET, true}, {TowerType::ICE, true},
+                  {TowerType::ELECTRICITY, true}, {TowerType::TANK, true},   {TowerType::FIRE, false}};
+    const GameState before = game()->getState();
+    std::vector<unsigned> ids;
+    for (const auto& t : towers) {
+        auto tower = Tower::create(t.type);
+        if (t.playing) {
+            tower->soundId = static_cast<int32_t>(HUtility::playSound("Audio/MachineGun.mp3", true, 1.0F));
+            ids.push_back(static_cast<unsigned>(tower->soundId));
+        }
+        objects->listTower.push_back(tower);
+    }
+    headless.app().enterBackground();
+
+    for (const auto& tower : objects->listTower) {
+        EXPECT_EQ(tower->soundId, 0);
+    }
+    EXPECT_FLOAT_EQ(objects->timeSoundGun, 0.76F);
+    EXPECT_FLOAT_EQ(objects->timeSoundRocket, 0.0F);
+    EXPECT_FLOAT_EQ(objects->timeSoundFire, 0.6F);  // from the ice tower
+    EXPECT_FLOAT_EQ(objects->timeSoundElectricity, 0.0F);
+    for (const unsigned id : ids) {
+        bool stopped = false;
+        for (const auto& e : recorder->getEvents()) {
+            stopped = stopped || (e.call == Call::STOP_EFFECT && e.id == id);
+        }
+        EXPECT_TRUE(stopped) << id;
+    }
+    EXPECT_EQ(recorder->getEvents().back().call, Call::STOP_ALL_EFFECTS);
+    EXPECT_TRUE(recorder->getActiveEffects().empty());
+    EXPECT_EQ(game()->getState(), before);
+}
+
+TEST_F(BootedGame, ShareCompletionIsLogged)
+{
+    boot();
+    CrossPlatform::onCompletedShare(true, ShareTarget::DEFAULT);
+    EXPECT_TRUE(headless.log().contains("share completed: success 1, target 0"));
+    CrossPlatform::loadPlayerInfo("someone");
+    CrossPlatform::onFinishAuthenLocalPlayer(true, "name", "id", "avatar");
+    EXPECT_EQ(game()->getState(), GameState::NONE);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "HeadlessApp.h"
+#include "Platform/CrossPlatform.h"
+#include "Platform/DesktopConnection.h"
+#include "io/KeyValueStore.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The settings facade over the desktop's real SQLite text store, in the fixture's writable folder.
+class CrossPlatformFixture : public ::testing::Test {
+protected:
+    DesktopConnection* desktop() { return static_cast<DesktopConnection*>(CrossPlatform::getConnection()); }
+
+    keel::test::HeadlessApp headless;
+};
+
+// --- reading stored text -------------------------------------------------------------------
+
+struct IntReadCase {
+    const char* stored;
+    int expected;
+};
+
+class CrossPlatformIntReadTest : public CrossPlatformFixture, public ::testing::WithParamInterface<IntReadCase> {};
+
+TEST_P(CrossPlatformIntReadTest, ReadsLeadingDecimal)
+{
+    CrossPlatform::setKeychainData("Value", GetParam().stored);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Value", 77), GetParam().expected) << '"' << GetParam().stored << '"';
+    EXPECT_EQ(CrossPlatform::getLongForKey("Value", 77L), GetParam().expected) << '"' << GetParam().stored << '"';
+    EXPECT_EQ(CrossPlatform::getBoolForKey("Value", true), GetParam().expected != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CrossPlatformIntReadTest,
+    ::testing::Values(IntReadCase{"42", 42}, IntReadCase{"-7", -7}, IntReadCase{"+5", 5}, IntReadCase{"  12", 12},
+                      IntReadCase{"\t\n-3x", -3}, IntReadCase{"007", 7}, IntReadCase{"3.9", 3}, IntReadCase{"1e3", 1},
+                      IntReadCase{"abc", 0}, IntReadCase{"", 0}, IntReadCase{"- 4", 0}, IntReadCase{"0x1A", 0},
+                      IntReadCase{"2", 2}, IntReadCase{"-1", -1},
+                      // Past the 32-bit range a value reads as its nearest limit instead of wrapping.
+                      IntReadCase{"99999999999", std::numeric_limits<int>::max()},
+                      IntReadCase{"-99999999999", std::numeric_limits<int>::min()}));
+
+struct FloatReadCase {
+    const char* stored;
+    float expected;
+};
+
+class CrossPlatformFloatReadTest : public CrossPlatformFixture, public ::testing::WithParamInterface<FloatReadCase> {};
+
+TEST_P(CrossPlatformFloatReadTest, ReadsDecimalNumber)
+{
+    CrossPlatform::setKeychainData("Value", GetParam().stored);
+    EXPECT_EQ(CrossPlatform::getFloatForKey("Value", 9.0F), GetParam().expected) << '"' << GetParam().stored << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CrossPlatformFloatReadTest,
+                         ::testing::Values(FloatReadCase{"0.1", 0.1F}, FloatReadCase{"1.23457e+06", 1234570.0F},
+                                           FloatReadCase{"-2.5", -2.5F}, FloatReadCase{"  3", 3.0F},
+                                           FloatReadCase{"+.5", 0.5F}, FloatReadCase{"7.", 7.0F},
+                                           FloatReadCase{"1e", 1.0F}, FloatReadCase{"2E-2x", 0.02F},
+                                           FloatReadCase{"abc", 0.0F}, FloatReadCase{"", 0.0F},
+                                           FloatReadCase{".", 0.0F}, FloatReadCase{"inf", 0.0F},
+                                           FloatReadCase{"nan", 0.0F}, FloatReadCase{"0x10", 0.0F},
+                                           FloatReadCase{"1e999", std::numeric_limits<float>::infinity()},
+                                           FloatReadCase{"-1e999", -std::numeric_limits<float>::infinity()}));
+
+// --- writing typed values ------------------------------------------------------------------
+
+TEST_F(CrossPlatformFixture, WritesDecimalTextAndReadsItBack)
+{
+    CrossPlatform::setIntForKey("Int", -42);
+    CrossPlatform::setLongForKey("Long", 1700000000L);
+    CrossPlatform::setBoolForKey("True", true);
+    CrossPlatform::setBoolForKey("False", false);
+    CrossPlatform::setFloatForKey("Tenth", 0.1F);
+    CrossPlatform::setFloatForKey("Big", 1234567.0F);
+    CrossPlatform::setFloatForKey("Half", 1.5F);
+    const struct {
+        const char* key;
+        const char* text;
+    } stored[] = {{"Int", "-42"},   {"Long", "1700000000"}, {"True", "1"},  {"False", "0"},
+                  {"Tenth", "0.1"}, {"Big", "1.23457e+06"}, {"Half", "1.5"}};
+    for (const auto& s : stored) {
+        EXPECT_EQ(CrossPlatform::getKeychainData(s.key, "none"), s.text) << s.key;
+    }
+    EXPECT_EQ(CrossPlatform::getIntForKey("Int", 0), -42);
+    EXPECT_EQ(CrossPlatform::getLongForKey("Long", 0L), 1700000000L);
+    EXPECT_TRUE(CrossPlatform::getBoolForKey("True", false));
+    EXPECT_FALSE(CrossPlatform::getBoolForKey("False", true));
+    EXPECT_EQ(CrossPlatform::getFloatForKey("Tenth", 0.0F), 0.1F);
+    // Six significant digits: 1234567 comes back as 1234570.
+    EXPECT_EQ(CrossPlatform::getFloatForKey("Big", 0.0F), 1234570.0F);
+}
+
+TEST_F(CrossPlatformFixture, FreshInstallReadsTheDefaults)
+{
+    EXPECT_EQ(CrossPlatform::getIntForKey("Level", 0), 0);
+    EXPECT_TRUE(CrossPlatform::getBoolForKey("InfoTower3", true));
+    EXPECT_FALSE(CrossPlatform::getBoolForKey("Rate", false));
+    EXPECT_EQ(CrossPlatform::getFloatForKey("Speed", 0.1F), 0.1F);
+    EXPECT_EQ(CrossPlatform::getKeychainData("Nothing", "fallback"), "fallback");
+    // Reads do not store their defaults.
+    EXPECT_EQ(CrossPlatform::getKeychainData("InfoTower3", ""), "");
+}
+
+TEST_F(CrossPlatformFixture, ValuesSurviveANewConnection)
+{
+    CrossPlatform::setIntForKey("Level", 7);
+    CrossPlatform::setBoolForKey("Hard3", true);
+    const std::string dir = desktop()->getDataDir();
+    CrossPlatform::setConnection(std::make_unique<DesktopConnection>());
+    EXPECT_EQ(desktop()->getDataDir(), dir);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Level", 0), 7);
+    EXPECT_TRUE(CrossPlatform::getBoolForKey("Hard3", false));
+}
+
+TEST_F(CrossPlatformFixture, KeysAndValuesAreDataNotSql)
+{
+    const std::string key = "Score'); DROP TABLE settings; --";
+    CrossPlatform::setKeychainData(key, "1'; DELETE FROM settings; --");
+    CrossPlatform::setIntForKey("Level", 3);
+    EXPECT_EQ(CrossPlatform::getKeychainData(key, ""), "1'; DELETE FROM settings; --");
+    EXPECT_EQ(CrossPlatform::getIntForKey("Level", 0), 3);
+}
+
+TEST(CrossPlatformStore, CorruptStoreIsSetAsideAndDefaultsAreUsed)
+{
+    keel::test::HeadlessApp headless;
+    const std::string path = headless.writableDir() + DesktopConnection::SETTINGS_FILE;
+    {
+        std::ofstream garbage(path, std::ios::binary);
+        garbage << "this is not a database, only forty-odd bytes of junk, repeated. " << std::string(4096, 'x');
+    }
+    EXPECT_EQ(CrossPlatform::getIntForKey("Level", 0), 0);
+    EXPECT_TRUE(CrossPlatform::getBoolForKey("CanShowMoneyHealthTutorial", true));
+    EXPECT_TRUE(headless.log().contains(path));
+    // The bad file was moved aside, not deleted, and the new store works.
+    bool setAside = false;
+    for (const std::string& line : headless.logLines()) {
+        setAside = setAside || line.find(".corrupt-") != std::string::npos;
+    }
+    EXPECT_TRUE(setAside);
+    CrossPlatform::setIntForKey("Level", 4);
+    EXPECT_EQ(CrossPlatform::getIntForKey("Level", 0), 4);
+}
+
+// --- platform services ---------------------------------------------------------------------
+
+TEST_F(CrossPlatformFixture, DesktopShowsNoAdvertisements)
+{
+    EXPECT_FALSE(CrossPlatform::showFullScreenAd());
+    for (const char* zone : {"rewardedVideoMoney", "rewardedVideoHealth", ""}) {
+        EXPECT_FALSE(CrossPlatform::showUnityAdsVideo(zone)) << zone;
+    }
+    EXPECT_FALSE(CrossPlatform::isIOS());
+    EXPECT_FALSE(CrossPlatform::isIpad());
+    EXPECT_FALSE(CrossPlatform::isPackageInstalled("org.example.other"));
+    EXPECT_EQ(CrossPlatform::getDeviceName(), "");
+    EXPECT_FALSE(CrossPlatform::getAppVersion().empty());
+    EXPECT_GT(CrossPlatform::getCurrentTime(), 1600000000);
+}
+
+TEST_F(CrossPlatformFixture, AnalyticsEventsAreAppendedOneLineEach)
+{
+    CrossPlatform::logGoogleAnalytic("Map_3", "Win", "12.5");
+    CrossPlatform::logGoogleAnalytic("Click Ads", "Money", "");
+    CrossPlatform::logGoogleAnalytic("Map\t4", "Lose\nnext", "1");
+    EXPECT_EQ(readFile(headless.writableDir() + DesktopConnection::ANALYTICS_FILE),
+              "Map_3\tWin\t12.5\nClick Ads\tMoney\t\nMap 4\tLose next\t1\n");
+}
+
+TEST_F(CrossPlatformFixture, SharePassesThePicturePathFromTheWritableFolder)
+{
+    CrossPlatform::shareScore("I scored 9", "https://x.invalid/g", "");
+    EXPECT_TRUE(headless.log().contains("picture \"\""));
+    CrossPlatform::shareScore("I scored 9", "https://x.invalid/g", "shot.png");
+    EXPECT_TRUE(headless.log().contains("picture \"" + headless.writableDir() + "shot.png\""));
+}
+
+// The opener stand-in records its arguments, one per line in brackets, then the count.
+class CrossPlatformOpenerTest : public CrossPlatformFixture {
+protected:
+    void SetUp() override
+    {
+        script = folder.write("opener.sh",
+                              "#!/bin/sh\n"
+                              "out=\"$0.out\"\n"
+                              "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out.tmp\"\n"
+                              "echo \"$#\" >> \"$out.tmp\"\n"
+                              "mv \"$out.tmp\" \"$out\"\n");
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+        desktop()->setOpener(script);
+    }
+
+    // What the opener got, or empty when it did not run within a few seconds.
+    std::string waitForOpener()
+    {
+        const std::string out = script + ".out";
+        for (int i = 0; i < 500 && access(out.c_str(), F_OK) != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::string result = readFile(out);
+        unlink(out.c_str());
+        return result;
+    }
+
+    bool openerRan() { return access((script + ".out").c_str(), F_OK) == 0; }
+
+    keel::test::TempDir folder;
+    std::string script;
+};
+
+struct LinkCase {
+    const char* url;
+    bool opened;
+};
+
+class CrossPlatformLinkTest : public CrossPlatformOpenerTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(CrossPlatformLinkTest, OpensOnlyHttpLinksAsOneArgument)
+{
+    const LinkCase& c = GetParam();
+    CrossPlatform::openLink(c.url);
+    EXPECT_TRUE(headless.log().contains(std::string("openLink = ") + c.url + ", platform = 2"));
+    if (c.opened) {
+        EXPECT_EQ(waitForOpener(), std::string("[") + c.url + "]\n1\n");
+    } else {
+        EXPECT_TRUE(headless.log().contains("openLink refused"));
+        // Give a wrongly started opener time to show itself.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(openerRan());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, CrossPlatformLinkTest,
+                         ::testing::Values(LinkCase{"https://halyard.invalid/community", true},
+                                           LinkCase{"HTTP://EXAMPLE.ORG/A", true},
+                                           LinkCase{"https://x.invalid/a b?c=1&d=$(rm -rf ~);e", true},
+                                           LinkCase{"file:///etc/passwd", false}, LinkCase{"ftp://x.invalid/", false},
+                                           LinkCase{"javascript:alert(1)", false}, LinkCase{"--help", false},
+                                           LinkCase{"", false}, LinkCase{"http://x.invalid/\n--evil", false}));
+
+TEST_F(CrossPlatformOpenerTest, MailIsOneEncodedMailtoLink)
+{
+    CrossPlatform::sendMail("feedback+game@halyard.invalid", "Hi there & more", "Line 1\nx=1;y");
+    EXPECT_EQ(
+        waitForOpener(),
+        "[mailto:feedback%2Bgame@halyard.invalid?subject=Hi%20there%20%26%20more&body=Line%201%0Ax%3D1%3By]\n1\n");
+}
+
+TEST_F(CrossPlatformOpenerTest, FanpageOpensThePageLink)
+{
+    CrossPlatform::openFacebookFanpage("https://halyard.invalid/page", "app://ignored");
+    EXPECT_EQ(waitForOpener(), "[https://halyard.invalid/page]\n1\n");
+}
+
+TEST_F(CrossPlatformFixture, MissingOpenerIsLoggedNotFatal)
+{
+    desktop()->setOpener("/nonexistent/opener-program");
+    CrossPlatform::openLink("https://halyard.invalid/");
+    EXPECT_TRUE(headless.log().contains("cannot start /nonexistent/opener-program"));
+}
+
+}  // namespace
