@@ -42,6 +42,7 @@ Image OffscreenCapture::render(const DrawList& list, int width, int height, floa
     Image image;
     image.width = width;
     image.height = height;
+    image.premultiplied = true;
     image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4U);
     SDL_LockSurface(surface);
     for (int y = 0; y < height; ++y) {

@@ -1,7 +1,9 @@
 // Draws a frame without a display: SDL's software renderer into an RGBA surface in memory,
-// read back as an Image (straight alpha, rows top to bottom). Needs no window, no video
+// read back as an Image (rows top to bottom). Needs no window, no video
 // driver and no X server, so tests and tools capture screens anywhere. Touches no engine
-// state; the draw list's textures must be alive while it runs.
+// state; the draw list's textures must be alive while it runs. The pictures are
+// premultiplied (blending over the clear colour composes that way); where they are opaque,
+// as over the default black, that is the same as straight colour.
 #pragma once
 
 #include <string>
