@@ -311,6 +311,15 @@ void InputDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& w
         if (!l->registered_) {
             continue;  // removed by an earlier call-back of this same event
         }
+        if (phase == TouchPhase::MOVED) {
+            // An earlier listener may have taken the finger during this move.
+            const auto still = activeTouches_.find(touchId);
+            if (still == activeTouches_.end() || still->second.touch != touch ||
+                std::find(still->second.claimedBy.begin(), still->second.claimedBy.end(), l) ==
+                    still->second.claimedBy.end()) {
+                continue;
+            }
+        }
         switch (phase) {
         case TouchPhase::MOVED:
             if (l->onMoved) {
@@ -329,6 +338,37 @@ void InputDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& w
             break;
         case TouchPhase::BEGAN:
             break;
+        }
+    }
+}
+
+void InputDispatcher::takeTouch(const Touch* touch, TouchListener* keeper)
+{
+    if (touch == nullptr || keeper == nullptr) {
+        return;
+    }
+    const auto it = activeTouches_.find(touch->getId());
+    if (it == activeTouches_.end() || it->second.touch.get() != touch) {
+        return;
+    }
+    auto& claimed = it->second.claimedBy;
+    if (std::find(claimed.begin(), claimed.end(), Ref<TouchListener>(keeper)) == claimed.end()) {
+        return;
+    }
+    const std::vector<Ref<TouchListener>> others = [&] {
+        std::vector<Ref<TouchListener>> out;
+        for (const auto& l : claimed) {
+            if (l.get() != keeper) {
+                out.push_back(l);
+            }
+        }
+        return out;
+    }();
+    claimed.assign(1, Ref<TouchListener>(keeper));
+    const Ref<Touch> keep(it->second.touch);
+    for (const auto& l : others) {
+        if (l->registered_ && l->onCancelled) {
+            l->onCancelled(keep);
         }
     }
 }

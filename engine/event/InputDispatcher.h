@@ -75,6 +75,11 @@ public:
     void dispatchKey(KeyCode code, bool pressed);
     // Cancels every finger that is down (the app went to the background).
     void cancelAllTouches();
+    // Gives a finger to one of the listeners that claimed it: every other claimant hears it
+    // cancelled and nothing more of it. A scroll view calls this when a finger starts to
+    // drag, so what lies below does not also take the finger as a tap. Nothing happens when
+    // the keeper does not hold the finger.
+    void takeTouch(const Touch* touch, TouchListener* keeper);
 
     size_t getTouchListenerCount() const;
     size_t getTouchListenerCountForTarget(const Node* target) const;
