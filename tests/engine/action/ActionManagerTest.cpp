@@ -167,6 +167,7 @@ struct RemovalCase {
     std::vector<float> expectedX;  // node's 3 movers' progress, then the other node's, after 1 s
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const RemovalCase& c, std::ostream* out)
 {
     *out << c.name;

@@ -28,6 +28,7 @@ std::vector<Ref<SpriteFrame>> makeFrames(Ref<Texture>& texture)
     image.rgba.assign(32 * 8 * 4, 255);
     texture = Texture::create(image);
     std::vector<Ref<SpriteFrame>> frames;
+    frames.reserve(4);
     for (int i = 0; i < 4; ++i) {
         frames.push_back(SpriteFrame::create(texture, Rect(static_cast<float>(i) * 8.0F, 0, 8, 8)));
     }
@@ -52,6 +53,7 @@ struct AnimateCase {
     std::vector<std::pair<float, int>> samples;  // (seconds, frame shown)
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const AnimateCase& c, std::ostream* out)
 {
     *out << c.name;

@@ -55,6 +55,7 @@ struct SplineCase {
     std::vector<float> times;  // seconds, increasing; each is a sample
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const SplineCase& c, std::ostream* out)
 {
     *out << c.name;

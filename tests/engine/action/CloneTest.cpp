@@ -59,6 +59,7 @@ struct CloneCase {
     std::function<Ref<Action>()> make;  // 2 s of action
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const CloneCase& c, std::ostream* out)
 {
     *out << c.name;

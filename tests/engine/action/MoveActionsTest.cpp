@@ -39,6 +39,7 @@ struct MoveCase {
     std::vector<Sample> samples;  // in increasing time; the last is past the end
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const MoveCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -124,6 +125,7 @@ struct StackCase {
     std::function<Vec2(float)> alone;  // where the action alone would put the node at time t
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const StackCase& c, std::ostream* out)
 {
     *out << c.name;

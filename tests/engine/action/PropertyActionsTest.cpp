@@ -31,6 +31,7 @@ struct ValueCase {
     std::vector<std::pair<float, float>> samples;  // (seconds, value), increasing
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const ValueCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -196,6 +197,7 @@ struct BlinkCase {
     std::vector<std::pair<float, bool>> samples;  // over a 1 s blink
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const BlinkCase& c, std::ostream* out)
 {
     *out << c.name;

@@ -29,6 +29,7 @@ struct TimingCase {
     std::vector<std::pair<int, Vec2>> checkpoints;  // (frame, position) along the way
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const TimingCase& c, std::ostream* out)
 {
     *out << c.name;

@@ -31,6 +31,7 @@ struct SpeedCase {
     float expectedProgress;          // seconds of the 4 s inner action covered at the end
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const SpeedCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -109,6 +110,41 @@ TEST(SpeedCreateTest, NullInnerActionFails)
     test::HeadlessApp headless;
     EXPECT_FALSE(SpeedAction::create(nullptr, 1.0F));
     EXPECT_TRUE(headless.log().contains("SpeedAction needs an action"));
+}
+
+}  // namespace
+}  // namespace keel
+
+namespace keel {
+namespace {
+
+// The arrival call-back removes the walker from the battlefield (with cleanup) while the
+// wrapper is stepping it: the walk ends there and the node is let go after the frame.
+TEST(SpeedWalkTest, ArrivalThatRemovesTheWalkerEndsCleanly)
+{
+    test::HeadlessApp headless;
+    auto layer = Node::create();
+    headless.scene()->addChild(layer);
+    bool destroyed = false;
+    struct Walker : Node {
+        bool* destroyed = nullptr;
+        ~Walker() override { *destroyed = true; }
+    };
+    {
+        Ref<Walker> walker(new Walker());
+        walker->destroyed = &destroyed;
+        layer->addChild(walker);
+        auto walk =
+            TwoStepSequence::create(CardinalSplineTo::create(1.0F, {{0, 0}, {50, 0}}, 0.0F),
+                                    CallbackAction::createWithNode([](Node* self) { self->removeFromParent(true); }));
+        auto wrapper = SpeedAction::create(walk, 2.0F);
+        wrapper->setTag(1);
+        walker->runAction(wrapper);
+    }
+    headless.advance(0.5F, kDt);
+    EXPECT_EQ(layer->getChildrenCount(), 0U);
+    EXPECT_TRUE(destroyed) << "released at the end of the frame that removed it";
+    EXPECT_EQ(headless.app().getActionManager().getNumberOfTargets(), 0U);
 }
 
 }  // namespace
