@@ -1,5 +1,6 @@
 #include "net/CurlTransfer.h"
 
+#include <algorithm>
 #include <mutex>
 #include <type_traits>
 
@@ -32,14 +33,16 @@ void restrictProtocols(CURL* curl)
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(const std::string& url, const TransferOptions& options) : url_(url), options_(options) {}
+CurlTransfer::CurlTransfer(const std::string& url, const TransferOptions& options) : url_(url), options_(options)
+{
+    options_.maxBodyBytes = std::max<int64_t>(0, options_.maxBodyBytes);  // a cap, never "unlimited"
+}
 
 size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self)
 {
     auto* transfer = static_cast<CurlTransfer*>(self);
     const size_t bytes = size * count;
-    if (transfer->options_.maxBodyBytes >= 0 &&
-        transfer->received_ + static_cast<int64_t>(bytes) > transfer->options_.maxBodyBytes) {
+    if (transfer->received_ + static_cast<int64_t>(bytes) > transfer->options_.maxBodyBytes) {
         transfer->overCap_ = true;
         return 0;  // anything but `bytes` makes libcurl stop with a write error
     }
@@ -92,10 +95,8 @@ CurlTransfer::Result CurlTransfer::run()
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
     }
-    if (options_.maxBodyBytes >= 0) {
-        // Refuses at once when the server announces a longer body; onWrite catches the rest.
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
-    }
+    // Refuses at once when the server announces a longer body; onWrite catches the rest.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // any encoding libcurl can decode
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);

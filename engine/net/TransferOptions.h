@@ -13,7 +13,7 @@ struct TransferOptions {
     // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (0 = off).
     long lowSpeedBytesPerSecond = 0;
     long lowSpeedSeconds = 0;
-    int64_t maxBodyBytes = 8 * 1024 * 1024;  // a longer reply fails
+    int64_t maxBodyBytes = 8 * 1024 * 1024;  // a longer reply fails (a negative cap counts as 0)
     long maxRedirects = 3;
 
     // Requests of the HTTP client: short replies, answered quickly.

@@ -1,7 +1,10 @@
 #include "HeadlessApp.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "audio/AudioEngine.h"
+#include "audio/NullAudioBackend.h"
 #include "io/Files.h"
 #include "io/KeyValueStore.h"
 
@@ -23,6 +26,7 @@ HeadlessApp::HeadlessApp(int windowWidth, int windowHeight, const std::string& r
     backend_.open("test", application->getView().getFrameSize());
     scene_ = Scene::create();
     application->runWithScene(scene_);
+    audio_ = AudioEngine::getInstance()->useRecordingBackend();
 }
 
 HeadlessApp::~HeadlessApp()
@@ -30,6 +34,8 @@ HeadlessApp::~HeadlessApp()
     scene_ = nullptr;
     Application::getInstance()->reset();
     KeyValueStore::closeInstance();  // it lives in the temporary writable directory
+    // Silent rather than none: sound made after the fixture must not open a real device.
+    AudioEngine::getInstance()->setBackend(std::make_unique<NullAudioBackend>());
     Files::getInstance()->reset();
 }
 

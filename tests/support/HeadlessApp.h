@@ -2,8 +2,9 @@
 // frames stepped with a fixed dt, touches and keys injected at window pixels (y down, as a
 // real window reports them), and the log lines captured. Files read content from the given
 // resources folder (none by default) and write into a private temporary folder, never into
-// the user's data directory. The destructor resets the engine so the next fixture in the same
-// process starts clean.
+// the user's data directory. Sound goes to a recording audio backend (no device is opened), so
+// tests can check what was played. The destructor resets the engine so the next fixture in the
+// same process starts clean.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "TempDir.h"
 #include "app/Application.h"
+#include "audio/RecordingAudioBackend.h"
 #include "core/Log.h"
 #include "core/Vec2.h"
 #include "event/KeyCode.h"
@@ -62,6 +64,9 @@ public:
     LogCapture& log() { return log_; }
     std::vector<std::string> logLines() const { return log_.lines(); }
 
+    // What the audio engine was asked to play, stop, pause and resume since the fixture began.
+    RecordingAudioBackend& audio() { return *audio_; }
+
 private:
     void touch(InputDispatcher::TouchPhase phase, const Vec2& pixel, int id);
 
@@ -69,6 +74,7 @@ private:
     TempDir writable_;
     HeadlessBackend backend_;
     Ref<Scene> scene_;
+    RecordingAudioBackend* audio_ = nullptr;  // owned by the audio engine
 };
 
 }  // namespace keel::test

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HeadlessApp.h"
 #include "TempDir.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
@@ -173,6 +174,19 @@ TEST_F(AudioEngineTest, MusicIsPlayingOnlyBetweenPlayAndPauseOrStop)
     EXPECT_TRUE(engine->isBackgroundMusicPlaying());
     engine->stopBackgroundMusic();
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+}
+
+TEST(HeadlessAudioTest, TheFixtureRecordsSoundAndLeavesSilenceBehind)
+{
+    test::TempDir content;
+    content.write("Audio/BtnTouch.wav", "sound");
+    {
+        test::HeadlessApp app(1280, 720, content.path());
+        const unsigned id = AudioEngine::getInstance()->playEffect("Audio/BtnTouch.wav");
+        EXPECT_EQ(app.audio().describe(),
+                  std::vector<std::string>{"play_effect " + std::to_string(id) + " Audio/BtnTouch.wav once"});
+    }
+    EXPECT_STREQ(AudioEngine::getInstance()->getBackend()->getName(), "null");
 }
 
 }  // namespace
