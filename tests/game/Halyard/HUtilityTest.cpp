@@ -1,13 +1,18 @@
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "../StandInSounds.h"
 #include "Halyard/Utility/HUtility.h"
 #include "HeadlessApp.h"
+#include "TestPictures.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
 #include "io/KeyValueStore.h"
+#include "render/ImageCodec.h"
+#include "render/TextureCache.h"
 #include "scene/Node.h"
 
 namespace {
@@ -270,6 +275,61 @@ TEST_F(HUtilityAudioTest, SoundSwitchGatesEffectsButNotStopping)
     EXPECT_TRUE(recorder->getActiveEffects().empty());
     HUtility::preloadSound("Audio/Beep.wav");
     EXPECT_EQ(recorder->count(RecordingAudioBackend::Call::PRELOAD_EFFECT), 1U);
+}
+
+}  // namespace
+
+// --- texture preloading --------------------------------------------------------------------
+
+namespace {
+
+class HUtilityPreloadTest : public ::testing::Test {
+protected:
+    template <class Condition>
+    bool stepUntil(Condition done)
+    {
+        for (int frame = 0; frame < 3000 && !done(); ++frame) {
+            headless.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    keel::test::TempDir pictures;
+    keel::test::HeadlessApp headless;
+};
+
+TEST_F(HUtilityPreloadTest, AnEmptyBatchRunsItsCallbackAtOnce)
+{
+    int runs = 0;
+    HUtility::getInstance()->loadImageAsync({}, [&]() { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(HUtility::getInstance()->getNumImageAsync(), 0);
+    // The batch is idle again: another one may start.
+    HUtility::getInstance()->loadImageAsync({}, [&]() { ++runs; });
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(HUtilityPreloadTest, TheCallbackRunsOnceWhenEveryPictureHasArrivedMissingOnesIncluded)
+{
+    for (const char* name : {"a.png", "b.png"}) {
+        pictures.write(name, "");
+        ASSERT_TRUE(keel::ImageCodec::savePng(keel::test::solidImage(8, 8, keel::Color4B(0, 255, 0, 255)),
+                                              pictures.file(name)));
+    }
+    headless.useResources(pictures.path());
+    int runs = 0;
+    HUtility* utility = HUtility::getInstance();
+    utility->loadImageAsync({"a.png", "missing.png", "b.png"}, [&]() { ++runs; });
+    EXPECT_EQ(runs, 0);  // never from inside the call
+    EXPECT_EQ(utility->getNumImageAsync(), 3);
+    ASSERT_TRUE(stepUntil([&]() { return runs > 0; }));
+    headless.step(3);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(utility->getNumImageAsync(), 0);
+    // The pictures stay in the texture cache: that is the point of the preload.
+    EXPECT_NE(keel::TextureCache::getInstance()->getTextureForKey("a.png"), nullptr);
+    EXPECT_NE(keel::TextureCache::getInstance()->getTextureForKey("b.png"), nullptr);
 }
 
 }  // namespace
