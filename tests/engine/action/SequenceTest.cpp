@@ -167,6 +167,31 @@ TEST(SequenceCallbackTest, CallBackReachesTheFirstActionOfItsTwoStepSequence)
     EXPECT_EQ(node->getActionByTag(100), nullptr);
 }
 
+// A game-side pair made the way the game makes its own kinds: two-phase, through init.
+class NamedPair : public TwoStepSequence {
+public:
+    static Ref<NamedPair> createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
+    {
+        return makeObject<NamedPair>(first, second);
+    }
+};
+
+TEST(SequenceCallbackTest, SubclassOfTheTwoStepSequenceRunsBothSteps)
+{
+    test::HeadlessApp headless;
+    auto node = Node::create();
+    headless.scene()->addChild(node);
+    int arrived = 0;
+    auto pair = NamedPair::createWithTwoActions(MoveBy::create(0.25F, {8, 0}),
+                                                CallbackAction::create([&arrived] { ++arrived; }));
+    ASSERT_TRUE(pair);
+    EXPECT_FALSE(NamedPair::createWithTwoActions(nullptr, Delay::create(1.0F)));
+    node->runAction(pair);
+    headless.advance(0.25F, 1.0F / 64.0F);
+    EXPECT_EQ(arrived, 1);
+    EXPECT_EQ(node->getPosition(), Vec2(8, 0));
+}
+
 TEST(SequenceCallbackTest, CallBackThatRemovesItsNodeEndsTheSequenceThere)
 {
     test::HeadlessApp headless;
