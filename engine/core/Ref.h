@@ -34,7 +34,9 @@ public:
 
     Ref& operator=(const Ref& other) noexcept
     {
-        Ref(other).swap(*this);
+        if (this != &other) {
+            Ref(other).swap(*this);
+        }
         return *this;
     }
     Ref& operator=(Ref&& other) noexcept

@@ -199,7 +199,11 @@ void Label::wrapInto(const std::u32string& paragraph, float limit, std::vector<s
             space = paragraph.size();
         }
         const std::u32string word = paragraph.substr(start, space - start);
-        std::u32string candidate = started ? current + U' ' + word : word;
+        std::u32string candidate = started ? current : std::u32string();
+        if (started) {
+            candidate += U' ';
+        }
+        candidate += word;
         if (started && measure(candidate) > limit) {
             lines.push_back(current);
             current = word;

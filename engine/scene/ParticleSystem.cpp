@@ -587,10 +587,10 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
             const float a = std::clamp(p.color.a, 0.0F, 1.0F) * static_cast<float>(nodeAlpha) / 255.0F;
             const float k = premultiplied ? a : 1.0F;
             const auto channel = [](float c, float factor, uint8_t t) {
-                return static_cast<uint8_t>(std::clamp(c, 0.0F, 1.0F) * factor * static_cast<float>(t) + 0.5F);
+                return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0F, 1.0F) * factor * static_cast<float>(t)));
             };
             const Color4B color(channel(p.color.r, k, tint.r), channel(p.color.g, k, tint.g),
-                                channel(p.color.b, k, tint.b), static_cast<uint8_t>(a * 255.0F + 0.5F));
+                                channel(p.color.b, k, tint.b), static_cast<uint8_t>(std::lround(a * 255.0F)));
             // Spin clockwise, like node rotation.
             const float r = -p.rotation * DEG_TO_RAD;
             const float cr = std::cos(r) * half;
