@@ -264,6 +264,65 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
     }
 }
 
+namespace {
+
+// SDL's software renderer takes two triangles that form an axis-aligned rectangle for a
+// plain copy, and then draws a quad whose texture runs turned a quarter (a rotated sheet
+// frame) transposed. Such quads are split into four triangles around their centre, which
+// it draws as triangles. Quads come as bl, br, tl, tr with indices 0 1 2 2 1 3.
+void splitTurnedQuads(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices)
+{
+    std::vector<int> out;
+    out.reserve(indices.size());
+    bool changed = false;
+    size_t i = 0;
+    for (; i + 6 <= indices.size(); i += 6) {
+        const int a = indices[i];
+        const bool quadPattern = indices[i + 1] == a + 1 && indices[i + 2] == a + 2 && indices[i + 3] == a + 2 &&
+                                 indices[i + 4] == a + 1 && indices[i + 5] == a + 3 &&
+                                 static_cast<size_t>(a + 3) < vertices.size();
+        bool turned = false;
+        if (quadPattern) {
+            const SDL_Vertex& bl = vertices[static_cast<size_t>(a)];
+            const SDL_Vertex& br = vertices[static_cast<size_t>(a) + 1];
+            const SDL_Vertex& tl = vertices[static_cast<size_t>(a) + 2];
+            const bool axisAligned = bl.position.y == br.position.y && bl.position.x == tl.position.x;
+            turned = axisAligned && bl.tex_coord.x == br.tex_coord.x && bl.tex_coord.y != br.tex_coord.y;
+        }
+        if (!turned) {
+            out.insert(out.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
+                       indices.begin() + static_cast<std::ptrdiff_t>(i) + 6);
+            continue;
+        }
+        SDL_Vertex centre = vertices[static_cast<size_t>(a)];
+        centre.position.x = centre.tex_coord.x = centre.position.y = centre.tex_coord.y = 0.0F;
+        for (int k = 0; k < 4; ++k) {
+            const SDL_Vertex& v = vertices[static_cast<size_t>(a + k)];
+            centre.position.x += v.position.x / 4.0F;
+            centre.position.y += v.position.y / 4.0F;
+            centre.tex_coord.x += v.tex_coord.x / 4.0F;
+            centre.tex_coord.y += v.tex_coord.y / 4.0F;
+        }
+        const int c = static_cast<int>(vertices.size());
+        vertices.push_back(centre);
+        const int fan[12] = {a, a + 1, c, a + 1, a + 3, c, a + 3, a + 2, c, a + 2, a, c};
+        out.insert(out.end(), fan, fan + 12);
+        changed = true;
+    }
+    if (changed) {
+        out.insert(out.end(), indices.begin() + static_cast<std::ptrdiff_t>(i), indices.end());
+        indices.swap(out);
+    }
+}
+
+bool isSoftwareRenderer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
+
 void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                                float pixelHeight)
 {
@@ -291,6 +350,9 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
     indices_.resize(batch.indexCount);
     for (uint32_t i = first; i < end; ++i) {
         indices_[i - first] = static_cast<int>(sourceIndices[i] - low);
+    }
+    if (texture != nullptr && isSoftwareRenderer(renderer_)) {
+        splitTurnedQuads(vertices_, indices_);
     }
     const SDL_BlendMode mode = blendModeFor(batch.blend);
     if (texture != nullptr) {
