@@ -1,4 +1,5 @@
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ struct LevelCase {
     const char* stored;  // null: fresh install
     int level;
 };
+
+// Names the case in test listings.
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << "stored " << (c.stored != nullptr ? c.stored : "nothing");
+}
 
 class GameManagerStartTest : public BootedGame, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -193,6 +200,12 @@ struct EnterCase {
     GameState state;
 };
 
+// Names the case in test listings.
+void PrintTo(const EnterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GameManagerEnterTest : public BootedGame, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(GameManagerEnterTest, ChoosesTutorialTowerInformationOrTheOpeningZoom)
@@ -256,6 +269,12 @@ struct StarCase {
     int star;
 };
 
+// Names the case in test listings.
+void PrintTo(const StarCase& c, std::ostream* os)
+{
+    *os << "start " << c.start << " score " << c.score;
+}
+
 class GameManagerStarTest : public ::testing::TestWithParam<StarCase> {};
 
 TEST_P(GameManagerStarTest, ThresholdsAreTruncatingThirds)
@@ -299,6 +318,12 @@ struct WinCase {
     int levelAfter;
     int score;
 };
+
+// Names the case in test listings.
+void PrintTo(const WinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GameManagerWinTest : public BootedGame, public ::testing::WithParamInterface<WinCase> {};
 
@@ -419,6 +444,12 @@ struct RewardCase {
     int bonusMoney;
     int bonusHealth;
 };
+
+// Names the case in test listings.
+void PrintTo(const RewardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GameManagerRewardTest : public BootedGame, public ::testing::WithParamInterface<RewardCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@ struct LineCase {
     const char* key;
     const char* expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HLocalizedStringLineTest : public LocalizedFixture, public ::testing::WithParamInterface<LineCase> {};
 

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <climits>
+#include <ostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,12 @@ struct FloatTextCase {
     float value;
     const char* text;
 };
+
+// Names the case in test listings.
+void PrintTo(const FloatTextCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class HUtilityFloatTextTest : public ::testing::TestWithParam<FloatTextCase> {};
 
@@ -53,6 +60,12 @@ struct GroupedCase {
     int value;
     const char* text;
 };
+
+// Names the case in test listings.
+void PrintTo(const GroupedCase& c, std::ostream* os)
+{
+    *os << c.value;
+}
 
 class HUtilityStandardizeTest : public ::testing::TestWithParam<GroupedCase> {};
 
@@ -111,6 +124,12 @@ struct FitCase {
     float expected;
 };
 
+// Names the case in test listings.
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HUtilityFitRecTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(HUtilityFitRecTest, ScalesIntoTheBox)
@@ -140,6 +159,12 @@ struct HitCase {
     keel::Size extra;
     bool hit;
 };
+
+// Names the case in test listings.
+void PrintTo(const HitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HUtilityDetectTouchTest : public ::testing::TestWithParam<HitCase> {};
 

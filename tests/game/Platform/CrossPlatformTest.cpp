@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +41,12 @@ struct IntReadCase {
     int expected;
 };
 
+// Names the case in test listings.
+void PrintTo(const IntReadCase& c, std::ostream* os)
+{
+    *os << '"' << c.stored << '"';
+}
+
 class CrossPlatformIntReadTest : public CrossPlatformFixture, public ::testing::WithParamInterface<IntReadCase> {};
 
 TEST_P(CrossPlatformIntReadTest, ReadsLeadingDecimal)
@@ -64,6 +71,12 @@ struct FloatReadCase {
     const char* stored;
     float expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const FloatReadCase& c, std::ostream* os)
+{
+    *os << '"' << c.stored << '"';
+}
 
 class CrossPlatformFloatReadTest : public CrossPlatformFixture, public ::testing::WithParamInterface<FloatReadCase> {};
 
@@ -234,6 +247,12 @@ struct LinkCase {
     const char* url;
     bool opened;
 };
+
+// Names the case in test listings.
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << '"' << c.url << '"';
+}
 
 class CrossPlatformLinkTest : public CrossPlatformOpenerTest, public ::testing::WithParamInterface<LinkCase> {};
 
