@@ -141,6 +141,7 @@ TEST_F(HttpClientTest, EveryRequestIsAnsweredOnceOnTheMainThread)
         {"gopher://127.0.0.1/x", false, 0, "", "not supported"},
     };
     std::vector<std::string> urls;
+    urls.reserve(cases.size());
     for (const auto& c : cases) {
         urls.push_back(c.url);
     }
