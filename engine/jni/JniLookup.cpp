@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/Utf8.h"
 
 namespace keel {
 
@@ -45,89 +46,6 @@ jint attachThread(VM* vm, JNIEnv** env)
         return vm->AttachCurrentThread(env, nullptr);
     } else {
         return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
-    }
-}
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
-// Decodes UTF-8 into UTF-16; each malformed sequence (bad lead, truncated, overlong,
-// surrogate, above U+10FFFF) becomes one U+FFFD.
-std::vector<jchar> utf8ToUtf16(const std::string& text)
-{
-    std::vector<jchar> out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        char32_t code = REPLACEMENT;
-        size_t length = 1;
-        size_t extra = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            code = REPLACEMENT;
-        }
-        if (extra > 0) {
-            bool valid = i + extra < size;  // the continuation bytes are all there
-            for (size_t k = 1; valid && k <= extra; ++k) {
-                if ((bytes[i + k] & 0xC0) != 0x80) {
-                    valid = false;
-                } else {
-                    code = (code << 6) | (bytes[i + k] & 0x3F);
-                }
-            }
-            if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-                valid = false;
-            }
-            if (valid) {
-                length = extra + 1;
-            } else {
-                code = REPLACEMENT;
-            }
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<jchar>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<jchar>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<jchar>(code));
-        }
-        i += length;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
 
@@ -283,17 +201,8 @@ std::string JniLookup::toString(JNIEnv* env, jstring text)
         clearException(env);
         return out;
     }
-    out.reserve(static_cast<size_t>(length));
-    for (jsize i = 0; i < length; ++i) {
-        char32_t code = chars[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = REPLACEMENT;  // a lone surrogate
-        }
-        appendUtf8(out, code);
-    }
+    const std::u16string units(chars, chars + length);  // jchar and char16_t: same values
+    out = Utf8::fromUtf16(units);
     env->ReleaseStringChars(text, chars);
     return out;
 }
@@ -304,7 +213,8 @@ jstring JniLookup::newString(JNIEnv* env, const std::string& utf8)
         return nullptr;
     }
     clearException(env);
-    const std::vector<jchar> chars = utf8ToUtf16(utf8);
+    const std::u16string units = Utf8::toUtf16(utf8);
+    const std::vector<jchar> chars(units.begin(), units.end());
     jstring text = env->NewString(chars.data(), static_cast<jsize>(chars.size()));
     if (text == nullptr) {
         clearException(env);
