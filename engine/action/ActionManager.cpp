@@ -47,15 +47,22 @@ void ActionManager::removeFromEntry(Entry& entry, size_t index)
         return;
     }
     --entry.live;
-    if (updating_) {
-        needsCompaction_ = true;  // the slot stays, cleared, so the walk keeps its place
-    } else {
-        entry.slots.erase(entry.slots.begin() + static_cast<std::ptrdiff_t>(index));
-        // The entry (and its Ref to the node) goes at the end of the next update, never
-        // here: the node may be the caller, held by nothing else.
-        needsCompaction_ = needsCompaction_ || entry.live == 0;
-    }
     action->stop();
+    if (updating_) {
+        // The slot stays, cleared, so the walk keeps its place; the action may be the one
+        // being stepped, so it is let go after the walk, not under its feet.
+        needsCompaction_ = true;
+        releasedDuringWalk_.push_back(std::move(action));
+        return;
+    }
+    // stop() may have changed the list (a stop hook that removes actions): find the slot again.
+    const auto it = std::find_if(entry.slots.begin(), entry.slots.end(), [](const Slot& slot) { return !slot.action; });
+    if (it != entry.slots.end()) {
+        entry.slots.erase(it);
+    }
+    // The entry (and its Ref to the node) goes at the end of the next update, never here:
+    // the node may be the caller, held by nothing else.
+    needsCompaction_ = needsCompaction_ || entry.live == 0;
 }
 
 void ActionManager::removeAction(Action* action)
@@ -209,13 +216,14 @@ void ActionManager::update(float dt)
             if (entry->slots[i].addedInPass == pass_) {
                 continue;
             }
-            const Ref<Action> action = entry->slots[i].action;  // kept alive across the step
-            if (!action) {
+            // A removal during the walk keeps the action alive until the walk ends.
+            Action* action = entry->slots[i].action.get();
+            if (action == nullptr) {
                 continue;
             }
             action->step(dt);
             // Removed meanwhile (by itself or another), its slot no longer holds it.
-            if (action->isDone() && i < entry->slots.size() && entry->slots[i].action == action) {
+            if (i < entry->slots.size() && entry->slots[i].action.get() == action && action->isDone()) {
                 removeFromEntry(*entry, i);
             }
             if (entry->paused) {
@@ -224,6 +232,10 @@ void ActionManager::update(float dt)
         }
     }
     updating_ = false;
+    // Released here, once nothing of theirs is on the stack; their release may remove more.
+    std::vector<Ref<Action>> released;
+    released.swap(releasedDuringWalk_);
+    released.clear();
     if (needsCompaction_) {
         compact();
     }

@@ -74,8 +74,9 @@ private:
     // Entries in the order their targets got their first action, so nodes run in a stable order.
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
-    uint64_t pass_ = 0;      // counts update() calls
-    bool updating_ = false;  // inside update(): removals clear slots instead of erasing them
+    std::vector<Ref<Action>> releasedDuringWalk_;  // removed while stepping; let go after the walk
+    uint64_t pass_ = 0;                            // counts update() calls
+    bool updating_ = false;                        // inside update(): removals clear slots instead of erasing them
     bool needsCompaction_ = false;
 };
 

@@ -43,7 +43,7 @@ float Repeat::advance(float dt)
     dt = std::max(dt, 0.0F);
     elapsed_ += dt;
     float remaining = dt;
-    const Ref<FiniteTimeAction> inner = inner_;  // a call-back inside may stop this repeat
+    FiniteTimeAction* inner = inner_.get();  // never changes after init
     while (count_ < times_) {
         if (!innerStarted_) {
             inner->startWithTarget(target_);

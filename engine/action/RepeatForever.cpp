@@ -37,7 +37,7 @@ void RepeatForever::stop()
 void RepeatForever::step(float dt)
 {
     float remaining = dt > 0.0F ? dt : 0.0F;
-    const Ref<FiniteTimeAction> inner = inner_;  // a call-back inside may stop this action
+    FiniteTimeAction* inner = inner_.get();  // never changes after init
     for (int run = 0; run < MAX_RUNS_PER_STEP; ++run) {
         if (!innerStarted_) {
             inner->startWithTarget(target_);

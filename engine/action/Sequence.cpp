@@ -58,8 +58,9 @@ float Sequence::advance(float dt)
     elapsed_ += dt;
     float remaining = dt;
     while (current_ < actions_.size()) {
-        // Held across the step: a call-back in it may stop this sequence and drop the list.
-        const Ref<FiniteTimeAction> action = actions_[current_];
+        // The list never changes after init, and whoever steps this sequence holds it: a
+        // call-back that stops the sequence leaves both alive until the step returns.
+        FiniteTimeAction* action = actions_[current_].get();
         if (!currentStarted_) {
             action->startWithTarget(target_);
             currentStarted_ = true;

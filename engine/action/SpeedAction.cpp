@@ -41,8 +41,7 @@ void SpeedAction::stop()
 
 void SpeedAction::step(float dt)
 {
-    const Ref<IntervalAction> inner = inner_;  // a call-back inside may stop this action
-    inner->advance(dt * speed_);
+    inner_->advance(dt * speed_);
 }
 
 bool SpeedAction::isDone() const
