@@ -389,7 +389,11 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
         const float x1 = topRight.position.x * scale;
         const float y0 = pixelHeight - topRight.position.y * scale;
         const float y1 = pixelHeight - bottomLeft.position.y * scale;
-        const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        // Edges snapped to whole pixels: a float width of 31.99997 would make SDL stretch a
+        // 32-pixel picture (eight times slower than a plain blit) for no visible change.
+        const float left = std::round(std::min(x0, x1));
+        const float top = std::round(std::min(y0, y1));
+        const SDL_FRect dst{left, top, std::round(std::max(x0, x1)) - left, std::round(std::max(y0, y1)) - top};
         const SDL_Color color = vertexColor(bottomLeft.color, batch.blend);
         if (texture == nullptr) {
             if (!colorSet || std::memcmp(&color, &lastColor, sizeof color) != 0) {

@@ -1,0 +1,486 @@
+// Bunnymark: N moving, alpha-blended 32 × 32 sprites from one sheet at 1280 × 720, drawn
+// through Keel (sprite nodes, the scene walk, the draw list, SdlRenderer) and, in the same
+// program, through the best direct SDL2 submissions of the same sprites: one geometry array
+// per frame, and one copy per sprite.
+//
+//   bunnymark [--renderer software|opengl] [google-benchmark flags]
+//       frame time per N for each path (software: off-screen surface; opengl: a window,
+//       under Xvfb for example)
+//   bunnymark --compare N [--renderer software|opengl]
+//       milliseconds a frame of each path at N sprites, three interleaved rounds
+//   bunnymark --find-max [--renderer software|opengl]
+//       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "app/Application.h"
+#include "app/Backend.h"
+#include "core/Log.h"
+#include "render/Texture.h"
+#include "render/sdl/SdlRenderer.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+constexpr int SIDE = 32;
+constexpr double BUDGET_MS = 1000.0 / 60.0;
+
+std::string g_renderer = "software";
+
+// A 128 × 32 sheet of four 32 × 32 discs with soft (alpha) edges, one colour each.
+keel::Image makeSheet()
+{
+    keel::Image image;
+    image.width = SIDE * 4;
+    image.height = SIDE;
+    image.rgba.resize(static_cast<size_t>(image.width) * SIDE * 4U);
+    const uint8_t colours[4][3] = {{250, 250, 250}, {250, 180, 60}, {90, 200, 250}, {200, 90, 220}};
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int cell = x / SIDE;
+            const float dx = static_cast<float>(x % SIDE) - 15.5F;
+            const float dy = static_cast<float>(y) - 15.5F;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float alpha = std::clamp(16.0F - d, 0.0F, 1.0F) * (d < 10.0F ? 1.0F : 0.7F);
+            uint8_t* p =
+                &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+            p[0] = colours[cell][0];
+            p[1] = colours[cell][1];
+            p[2] = colours[cell][2];
+            p[3] = static_cast<uint8_t>(alpha * 255.0F);
+        }
+    }
+    return image;
+}
+
+struct Bunny {
+    float x, y, vx, vy;
+    int cell;
+};
+
+std::vector<Bunny> makeBunnies(int n)
+{
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> px(16.0F, WIDTH - 16.0F);
+    std::uniform_real_distribution<float> py(16.0F, HEIGHT - 16.0F);
+    std::uniform_real_distribution<float> v(-4.0F, 4.0F);
+    std::vector<Bunny> bunnies(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        bunnies[static_cast<size_t>(i)] = {px(random), py(random), v(random), v(random), i % 4};
+    }
+    return bunnies;
+}
+
+void move(std::vector<Bunny>& bunnies)
+{
+    for (Bunny& b : bunnies) {
+        b.x += b.vx;
+        b.y += b.vy;
+        if (b.x < 16.0F || b.x > WIDTH - 16.0F) {
+            b.vx = -b.vx;
+        }
+        if (b.y < 16.0F || b.y > HEIGHT - 16.0F) {
+            b.vy = -b.vy;
+        }
+    }
+}
+
+// The drawing target: an off-screen surface (software) or a window (OpenGL).
+class Target {
+public:
+    bool open()
+    {
+        keel::SdlRenderer::enableBatching();
+        if (g_renderer == "software") {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+            renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        } else {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr, "bunnymark: no video (%s); run under xvfb-run\n", SDL_GetError());
+                return false;
+            }
+            window_ = SDL_CreateWindow("bunnymark", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL);
+            int index = -1;
+            for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+                SDL_RendererInfo info;
+                if (SDL_GetRenderDriverInfo(i, &info) == 0 && g_renderer == info.name) {
+                    index = i;
+                }
+            }
+            renderer_ = window_ != nullptr && index >= 0 ? SDL_CreateRenderer(window_, index, SDL_RENDERER_ACCELERATED)
+                                                         : nullptr;
+        }
+        if (renderer_ == nullptr) {
+            std::fprintf(stderr, "bunnymark: no %s renderer (%s)\n", g_renderer.c_str(), SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    void close()
+    {
+        if (renderer_ != nullptr) {
+            SDL_DestroyRenderer(renderer_);
+        }
+        if (surface_ != nullptr) {
+            SDL_FreeSurface(surface_);
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+        }
+        renderer_ = nullptr;
+        surface_ = nullptr;
+        window_ = nullptr;
+    }
+    void begin()
+    {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // Ends the frame so that its cost is paid now: present (window) or flush (surface).
+    void finish()
+    {
+        if (window_ != nullptr) {
+            SDL_RenderPresent(renderer_);
+        } else {
+            SDL_RenderFlush(renderer_);
+        }
+    }
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool software() const { return window_ == nullptr; }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Keel's frame: the application's stepFrame with a backend that submits through SdlRenderer.
+class BenchBackend : public keel::Backend {
+public:
+    explicit BenchBackend(Target& target) : target_(target), renderer_(target.renderer(), true) {}
+    bool open(const std::string&, const keel::Size&) override { return true; }
+    void pollEvents(keel::Application&) override {}
+    void present(const keel::DrawList& list, keel::Application&) override
+    {
+        target_.begin();
+        renderer_.submit(list, 1.0F, static_cast<float>(HEIGHT));
+        target_.finish();
+    }
+    double now() const override { return 0.0; }
+    bool isRealTime() const override { return false; }
+
+private:
+    Target& target_;
+    keel::SdlRenderer renderer_;
+};
+
+// One path of drawing N bunnies: set up once, then frame() per frame.
+class Path {
+public:
+    virtual ~Path() = default;
+    virtual bool setUp(int n) = 0;
+    virtual void frame() = 0;
+    virtual void tearDown() = 0;
+};
+
+class KeelPath : public Path {
+public:
+    bool setUp(int n) override
+    {
+        if (!target_.open()) {
+            return false;
+        }
+        bunnies_ = makeBunnies(n);
+        keel::Application* app = keel::Application::getInstance();
+        app->reset();
+        backend_ = std::make_unique<BenchBackend>(target_);
+        app->setBackend(backend_.get());
+        app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));
+        sheet_ = keel::Texture::create(makeSheet(), "sheet");
+        scene_ = keel::Scene::create();
+        sprites_.clear();
+        for (const Bunny& b : bunnies_) {
+            keel::Ref<keel::Sprite> sprite =
+                keel::Sprite::createWithTexture(sheet_, keel::Rect(static_cast<float>(b.cell * SIDE), 0, SIDE, SIDE));
+            sprite->setPosition(b.x, b.y);
+            scene_->addChild(sprite);
+            sprites_.push_back(sprite);
+        }
+        app->runWithScene(scene_);
+        return true;
+    }
+    void frame() override
+    {
+        move(bunnies_);
+        for (size_t i = 0; i < bunnies_.size(); ++i) {
+            sprites_[i]->setPosition(bunnies_[i].x, bunnies_[i].y);
+        }
+        keel::Application::getInstance()->stepFrame(1.0F / 60.0F);
+    }
+    void tearDown() override
+    {
+        keel::Application::getInstance()->reset();
+        sprites_.clear();
+        scene_ = nullptr;
+        backend_.reset();  // releases the sheet's uploaded copy
+        sheet_ = nullptr;
+        target_.close();
+    }
+
+private:
+    Target target_;
+    std::unique_ptr<BenchBackend> backend_;
+    keel::Ref<keel::Texture> sheet_;
+    keel::Ref<keel::Scene> scene_;
+    std::vector<keel::Ref<keel::Sprite>> sprites_;
+    std::vector<Bunny> bunnies_;
+};
+
+// The same sheet uploaded for direct use: straight alpha with SDL's standard blend.
+SDL_Texture* uploadSheet(SDL_Renderer* renderer)
+{
+    const keel::Image sheet = makeSheet();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
+    SDL_UpdateTexture(texture, nullptr, sheet.rgba.data(), sheet.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+class DirectGeometryPath : public Path {
+public:
+    bool setUp(int n) override
+    {
+        if (!target_.open()) {
+            return false;
+        }
+        bunnies_ = makeBunnies(n);
+        texture_ = uploadSheet(target_.renderer());
+        vertices_.resize(bunnies_.size() * 4);
+        indices_.resize(bunnies_.size() * 6);
+        for (size_t i = 0; i < bunnies_.size(); ++i) {
+            const int base = static_cast<int>(i * 4);
+            const int pattern[6] = {0, 1, 2, 2, 1, 3};
+            for (int k = 0; k < 6; ++k) {
+                indices_[i * 6 + static_cast<size_t>(k)] = base + pattern[k];
+            }
+        }
+        return true;
+    }
+    void frame() override
+    {
+        move(bunnies_);
+        target_.begin();
+        for (size_t i = 0; i < bunnies_.size(); ++i) {
+            const Bunny& b = bunnies_[i];
+            const float left = b.x - 16.0F;
+            const float top = static_cast<float>(HEIGHT) - b.y - 16.0F;
+            const float u0 = static_cast<float>(b.cell) / 4.0F;
+            const float u1 = u0 + 0.25F;
+            SDL_Vertex* v = &vertices_[i * 4];
+            v[0] = {{left, top + SIDE}, {255, 255, 255, 255}, {u0, 1.0F}};
+            v[1] = {{left + SIDE, top + SIDE}, {255, 255, 255, 255}, {u1, 1.0F}};
+            v[2] = {{left, top}, {255, 255, 255, 255}, {u0, 0.0F}};
+            v[3] = {{left + SIDE, top}, {255, 255, 255, 255}, {u1, 0.0F}};
+        }
+        SDL_RenderGeometry(target_.renderer(), texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        target_.finish();
+    }
+    void tearDown() override
+    {
+        SDL_DestroyTexture(texture_);
+        target_.close();
+    }
+
+private:
+    Target target_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<Bunny> bunnies_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+class DirectCopyPath : public Path {
+public:
+    bool setUp(int n) override
+    {
+        if (!target_.open()) {
+            return false;
+        }
+        bunnies_ = makeBunnies(n);
+        texture_ = uploadSheet(target_.renderer());
+        return true;
+    }
+    void frame() override
+    {
+        move(bunnies_);
+        target_.begin();
+        for (const Bunny& b : bunnies_) {
+            const SDL_Rect src{b.cell * SIDE, 0, SIDE, SIDE};
+            // Whole pixels: SDL's fastest unscaled blit.
+            const SDL_Rect dst{static_cast<int>(std::lround(b.x - 16.0F)),
+                               static_cast<int>(std::lround(static_cast<float>(HEIGHT) - b.y - 16.0F)), SIDE, SIDE};
+            SDL_RenderCopy(target_.renderer(), texture_, &src, &dst);
+        }
+        target_.finish();
+    }
+    void tearDown() override
+    {
+        SDL_DestroyTexture(texture_);
+        target_.close();
+    }
+
+private:
+    Target target_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<Bunny> bunnies_;
+};
+
+std::unique_ptr<Path> makePath(const std::string& name)
+{
+    if (name == "keel") {
+        return std::make_unique<KeelPath>();
+    }
+    if (name == "direct_geometry") {
+        return std::make_unique<DirectGeometryPath>();
+    }
+    return std::make_unique<DirectCopyPath>();
+}
+
+// Mean milliseconds a frame over `frames` frames after a warm-up.
+double measure(Path& path, int n, int frames)
+{
+    if (!path.setUp(n)) {
+        return -1.0;
+    }
+    for (int i = 0; i < 20; ++i) {
+        path.frame();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        path.frame();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    path.tearDown();
+    return std::chrono::duration<double, std::milli>(end - start).count() / frames;
+}
+
+// The largest N (to 1 %) whose mean frame fits the 60 Hz budget.
+int findMax(const std::string& name)
+{
+    std::unique_ptr<Path> path = makePath(name);
+    int low = 0;
+    int high = 1000;
+    while (measure(*path, high, 60) <= BUDGET_MS) {
+        low = high;
+        high *= 2;
+        if (high > 400000) {
+            return low;
+        }
+    }
+    while (high - low > std::max(20, low / 100)) {
+        const int mid = (low + high) / 2;
+        if (measure(*path, mid, 120) <= BUDGET_MS) {
+            low = mid;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+void runPath(benchmark::State& state, const std::string& name)
+{
+    std::unique_ptr<Path> path = makePath(name);
+    if (!path->setUp(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {
+        path->frame();
+    }
+    for (auto _ : state) {
+        path->frame();
+    }
+    path->tearDown();
+    state.counters["sprites"] = static_cast<double>(state.range(0));
+}
+
+void BM_Keel(benchmark::State& state)
+{
+    runPath(state, "keel");
+}
+void BM_DirectGeometry(benchmark::State& state)
+{
+    runPath(state, "direct_geometry");
+}
+void BM_DirectCopy(benchmark::State& state)
+{
+    runPath(state, "direct_copy");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Keel)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectGeometry)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectCopy)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    keel::setLogEcho(false);
+    bool findMaxMode = false;
+    int compareN = 0;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--find-max") == 0) {
+            findMaxMode = true;
+        } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
+            compareN = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
+            g_renderer = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (compareN > 0) {
+        // Interleaved rounds, so a busy machine weighs on every path alike.
+        for (int round = 0; round < 3; ++round) {
+            for (const char* name : {"keel", "direct_geometry", "direct_copy"}) {
+                std::unique_ptr<Path> path = makePath(name);
+                std::printf("%-16s N=%d  %.2f ms/frame\n", name, compareN, measure(*path, compareN, 200));
+            }
+        }
+        return 0;
+    }
+    if (findMaxMode) {
+        const int keel = findMax("keel");
+        const int geometry = findMax("direct_geometry");
+        const int copies = findMax("direct_copy");
+        const int best = std::max(geometry, copies);
+        std::printf("renderer %s: largest N within %.1f ms a frame\n", g_renderer.c_str(), BUDGET_MS);
+        std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
+                    geometry, copies);
+        std::printf("  keel / best direct   %.2f\n", best > 0 ? static_cast<double>(keel) / best : 0.0);
+        return 0;
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
