@@ -62,6 +62,17 @@ protected:
         s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(pattern(100'000), "application/octet-stream");
         });
+        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            // 5 pieces of 10 000 bytes, 150 ms apart: long enough for progress reports between.
+            res.set_content_provider(50'000, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) {
+                                             server.stall(0.15);
+                                         }
+                                         const std::string piece = pattern(50'000).substr(offset, 10'000);
+                                         return sink.write(piece.data(), piece.size());
+                                     });
+        });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not here", "text/plain");
@@ -122,10 +133,12 @@ protected:
             EXPECT_EQ(failed.count(task.identifier), 0U) << "two errors for " << task.identifier;
             failed[task.identifier] = message;
         });
-        downloader->setOnProgress([this, mainThread](const Downloader::Task& task, int64_t downloaded, int64_t) {
+        downloader->setOnProgress([this, mainThread](const Downloader::Task& task, int64_t downloaded, int64_t total) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
             EXPECT_GE(downloaded, lastProgress[task.identifier]);
+            EXPECT_EQ(succeeded.count(task.identifier), 0U) << "progress after success";
             lastProgress[task.identifier] = downloaded;
+            progress[task.identifier].push_back({downloaded, total});
         });
         return downloader;
     }
@@ -139,6 +152,7 @@ protected:
     std::map<std::string, Downloader::Task> succeeded;
     std::map<std::string, std::string> failed;
     std::map<std::string, int64_t> lastProgress;
+    std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> progress;
 };
 
 TEST_F(DownloaderTest, DownloadLandsWholeUnderItsIdentifier)
@@ -155,6 +169,22 @@ TEST_F(DownloaderTest, DownloadLandsWholeUnderItsIdentifier)
     EXPECT_EQ(readFile(target), pattern(100'000));
     EXPECT_EQ(lastProgress["HDownloadFile1"], 100'000);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"picture.png"}) << "a temporary file was left";
+}
+
+TEST_F(DownloaderTest, ProgressIsReportedOnTheWayAndAtTheEnd)
+{
+    auto downloader = makeDownloader();
+    downloader->download(server.url("/slow"), dir.file("slow.bin"), "slow");
+    ASSERT_TRUE(test::stepUntil(app, [&] { return finished() == 1; }));
+    ASSERT_EQ(succeeded.count("slow"), 1U);
+    const auto& reports = progress["slow"];
+    ASSERT_GE(reports.size(), 3U) << "expected reports while the pieces arrived";
+    for (const auto& report : reports) {
+        EXPECT_EQ(report.second, 50'000) << "the announced total";
+    }
+    EXPECT_LT(reports.front().first, 50'000);
+    EXPECT_EQ(reports.back().first, 50'000);
+    EXPECT_EQ(readFile(dir.file("slow.bin")), pattern(50'000));
 }
 
 TEST_F(DownloaderTest, FailuresLeaveNoFileAndKeepTheOldOne)

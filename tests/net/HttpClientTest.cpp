@@ -30,8 +30,12 @@ protected:
             res.set_content("nope", "text/plain");
         });
         s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            ++stalled;
             server.stall(10.0);
             res.set_content("late", "text/plain");
+        });
+        s.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(CAP, 'x'), "application/octet-stream");
         });
         s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(CAP + 1, 'x'), "application/octet-stream");
@@ -114,6 +118,7 @@ protected:
 
     test::HeadlessApp app;
     test::LoopbackServer server;
+    std::atomic<int> stalled{0};
     HttpClient client;
 };
 
@@ -130,6 +135,7 @@ TEST_F(HttpClientTest, EveryRequestIsAnsweredOnceOnTheMainThread)
         {server.url("/ok"), true, 200, "hello", ""},
         {server.url("/missing"), false, 404, "nope", "HTTP status 404"},
         {server.url("/stall"), false, -1, "", "timed out"},
+        {server.url("/exact"), true, 200, std::string(CAP, 'x'), ""},
         {server.url("/big"), false, -1, "", "reply larger than"},
         {server.url("/big-chunked"), false, -1, "", "reply larger than"},
         {server.url("/to-file"), false, -1, "", "not supported"},
@@ -208,6 +214,33 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentStillGetAnAnswer)
     send(stopped, server.url("/ok"));
     ASSERT_TRUE(test::stepUntil(app, [&] { return errors.size() == 2; }));
     EXPECT_EQ(errors, (std::vector<std::string>{"no URL", "the HTTP client is shut down"}));
+}
+
+TEST_F(HttpClientTest, TheQueueIsBoundedAndAnOverflowIsAnsweredAtOnce)
+{
+    std::vector<std::string> errors;
+    {
+        HttpClient single(1);
+        TransferOptions patient;
+        patient.totalTimeoutMs = 60'000;
+        single.setOptions(patient);
+        auto send = [&] {
+            auto request = HttpRequest::create();
+            request->setUrl(server.url("/stall"));
+            request->setCallback(
+                [&errors](HttpClient*, HttpResponse* response) { errors.push_back(response->getErrorText()); });
+            single.send(request);
+        };
+        send();  // occupies the only worker
+        ASSERT_TRUE(test::stepUntil(app, [&] { return stalled.load() == 1; }));
+        for (size_t i = 0; i < HttpClient::MAX_QUEUED + 1; ++i) {
+            send();
+        }
+        app.step();
+        EXPECT_EQ(errors, std::vector<std::string>{"too many requests waiting"});
+    }  // the running transfer is cancelled and the queued ones dropped, silently
+    app.step(5);
+    EXPECT_EQ(errors.size(), 1U);
 }
 
 TEST_F(HttpClientTest, DestroyingAClientAbandonsItsTransfersSilently)
