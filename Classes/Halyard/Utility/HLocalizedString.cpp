@@ -56,7 +56,7 @@ void expandLineBreaks(std::string& text)
 
 std::string HLocalizedString(const char* key, const char* /*comment*/)
 {
-    const std::string wanted = key != nullptr ? key : "";
+    std::string wanted = key != nullptr ? key : "";
     std::map<std::string, std::string>& table = localizedTable();
     if (!table.empty()) {
         const auto found = table.find(wanted);

@@ -7,4 +7,5 @@
 #include <string>
 
 // The text of `key`, or `key` when there is none. `comment` is a note for translators only.
+// NOLINTNEXTLINE(readability-identifier-naming): the game's own name for it
 std::string HLocalizedString(const char* key, const char* comment);

@@ -61,6 +61,7 @@ public:
     // `text` with the first occurrence of `from` replaced by `to`.
     static std::string replaceString(const std::string& text, const std::string& from, const std::string& to);
     // Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks) of the bytes.
+    // NOLINTNEXTLINE(readability-identifier-naming): the game's own name for it
     static std::string base64_encode(const std::string& bytes);
 
     // --- geometry --------------------------------------------------------------------
