@@ -255,3 +255,38 @@ TEST(SequenceCreateTest, EmptyAndNullInputsAreHandled)
 
 }  // namespace
 }  // namespace keel
+
+namespace keel {
+namespace {
+
+// A wrapper that drives a composite by normalised time (as an easing would) gets the same
+// timeline as stepping it by frames.
+TEST(SequenceNormalisedTimeTest, UpdateBringsCompositesForwardToTheirTime)
+{
+    test::HeadlessApp headless;
+    auto node = Node::create();
+    auto sequence = Sequence::create(MoveBy::create(1.0F, {10, 0}), MoveBy::create(1.0F, {0, 10}));
+    sequence->startWithTarget(node);
+    const struct {
+        float t;
+        Vec2 expected;
+    } sequenceSteps[] = {{0.25F, {5, 0}}, {0.75F, {10, 5}}, {0.5F, {10, 5}}, {1.0F, {10, 10}}};
+    for (const auto& step : sequenceSteps) {
+        sequence->update(step.t);
+        EXPECT_NEAR(node->getPositionX(), step.expected.x, 1e-3) << "sequence t " << step.t;
+        EXPECT_NEAR(node->getPositionY(), step.expected.y, 1e-3) << "sequence t " << step.t;
+    }
+    EXPECT_TRUE(sequence->isDone());
+
+    auto repeat = Repeat::create(MoveBy::create(0.5F, {4, 0}), 4);
+    node->setPosition(0, 0);
+    repeat->startWithTarget(node);
+    repeat->update(0.375F);  // 0.75 s of 2 s: one run and half of the next
+    EXPECT_NEAR(node->getPositionX(), 6.0F, 1e-3);
+    repeat->update(1.0F);
+    EXPECT_NEAR(node->getPositionX(), 16.0F, 1e-3);
+    EXPECT_TRUE(repeat->isDone());
+}
+
+}  // namespace
+}  // namespace keel
