@@ -177,8 +177,15 @@ void DesktopConnection::launchOpener(const std::string& argument)
 {
     // The argument goes to the program as one argv entry: no shell ever parses it.
     std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Beyond close-on-exec: the opener (and the browser it may become) gets no file of ours.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&pid, opener.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         keel::log("cannot start %s to open %s", opener.c_str(), argument.c_str());
         return;
