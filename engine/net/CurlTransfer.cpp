@@ -36,6 +36,11 @@ void restrictProtocols(CURL* curl)
 CurlTransfer::CurlTransfer(const std::string& url, const TransferOptions& options) : url_(url), options_(options)
 {
     options_.maxBodyBytes = std::max<int64_t>(0, options_.maxBodyBytes);  // a cap, never "unlimited"
+    if (options_.totalTimeoutMs <= 0 && options_.lowSpeedSeconds <= 0) {
+        // No clock at all would let a silent server hold a worker forever.
+        options_.lowSpeedBytesPerSecond = 1;
+        options_.lowSpeedSeconds = 60;
+    }
 }
 
 size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self)

@@ -10,7 +10,8 @@ namespace keel {
 struct TransferOptions {
     long connectTimeoutMs = 10'000;  // to establish the connection, TLS included
     long totalTimeoutMs = 30'000;    // for the whole transfer; 0 = no limit (downloads rely on lowSpeed*)
-    // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (0 = off).
+    // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is abandoned (0 = off;
+    // with no total limit either, 1 byte/s for 60 s applies, so nothing waits forever).
     long lowSpeedBytesPerSecond = 0;
     long lowSpeedSeconds = 0;
     int64_t maxBodyBytes = 8 * 1024 * 1024;  // a longer reply fails (a negative cap counts as 0)

@@ -116,11 +116,12 @@ protected:
         server.start();
     }
 
-    std::unique_ptr<Downloader> makeDownloader(long totalTimeoutMs = 0)
+    std::unique_ptr<Downloader> makeDownloader(long totalTimeoutMs = 0, long lowSpeedSeconds = 30)
     {
         TransferOptions options = TransferOptions::forDownloads();
         options.connectTimeoutMs = 2000;
         options.totalTimeoutMs = totalTimeoutMs;
+        options.lowSpeedSeconds = lowSpeedSeconds;
         options.maxBodyBytes = CAP;
         auto downloader = std::make_unique<Downloader>(options);
         const auto mainThread = std::this_thread::get_id();
@@ -226,6 +227,15 @@ TEST_F(DownloaderTest, FailuresLeaveNoFileAndKeepTheOldOne)
     }
     std::sort(expectedFiles.begin(), expectedFiles.end());
     EXPECT_EQ(filesIn(dir.path()), expectedFiles) << "a partial or temporary file was left";
+}
+
+TEST_F(DownloaderTest, AStalledDownloadIsDroppedWithoutAnOverallClock)
+{
+    auto downloader = makeDownloader(0, 1);  // no total limit; under 1 byte/s for 1 s ends it
+    downloader->download(server.url("/stall"), dir.file("stalled.bin"), "stalled");
+    ASSERT_TRUE(test::stepUntil(app, [&] { return finished() == 1; }));
+    EXPECT_NE(failed["stalled"].find("too slow"), std::string::npos) << failed["stalled"];
+    EXPECT_TRUE(filesIn(dir.path()).empty());
 }
 
 TEST_F(DownloaderTest, TwoDownloadsRunAtOnceUnderTheirOwnIdentifiers)
