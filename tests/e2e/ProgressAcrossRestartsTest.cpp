@@ -1,0 +1,78 @@
+// The player's progress outlives the program: one run of the game wins a map and quits, the next
+// run starts on the same data folder and finds the next map open and the score and stars kept.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../game/StandInSounds.h"
+#include "AppDelegate.h"
+#include "Data/DataManager.h"
+#include "GUI/GUIManager.h"
+#include "Game/GameManager.h"
+#include "HeadlessApp.h"
+#include "Platform/CrossPlatform.h"
+#include "audio/AudioEngine.h"
+#include "io/Files.h"
+
+namespace {
+
+// One run of the game in a process of its own, on `dataDir`; the exit code says whether `play`
+// succeeded. Every singleton starts fresh in the child, as in a new launch.
+int runGame(const std::string& dataDir, const std::function<bool()>& play)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        bool ok = false;
+        {
+            keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
+            keel::test::TempDir sounds;
+            keel::AudioEngine::getInstance()->useRecordingBackend();
+            useStandInSounds(sounds, HALYARD_RESOURCES);
+            keel::Files::getInstance()->setWritableDir(dataDir);
+            AppDelegate delegate;
+            headless.app().setDelegate(&delegate);
+            ok = delegate.onLaunched();
+            headless.step();  // the splash hands over to the world map
+            ok = ok && GUIManager::getInstance()->guiWorldMap->isShown() && play();
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+TEST(ProgressAcrossRestarts, AWinIsThereAfterTheNextLaunch)
+{
+    keel::test::TempDir data;
+    // First launch: a fresh install; win map 0 with full health.
+    ASSERT_EQ(runGame(data.path(),
+                      []() {
+                          GameManager* game = GameManager::getInstance();
+                          if (game->getLevel() != 0) {
+                              return false;
+                          }
+                          game->enterMap(0);
+                          GUIControl* hud = GUIManager::getInstance()->guiControl;
+                          hud->setHealth(DataManager::getInstance()->getDataMap(0)->getHealth(), false);
+                          game->endGame(0, true);
+                          return game->getLevel() == 1;
+                      }),
+              0);
+    // Second launch: map 1 is open, map 0 keeps its three stars, and the introductions already
+    // seen are not shown again.
+    ASSERT_EQ(runGame(data.path(),
+                      []() {
+                          GameManager* game = GameManager::getInstance();
+                          const int start = DataManager::getInstance()->getDataMap(0)->getHealth();
+                          return game->getLevel() == 1 && CrossPlatform::getIntForKey("Score0", -1) == start &&
+                                 CrossPlatform::getIntForKey("Star0", -1) == 3 &&
+                                 !CrossPlatform::getBoolForKey("CanShowMoneyHealthTutorial", true);
+                      }),
+              0);
+}
+
+}  // namespace
