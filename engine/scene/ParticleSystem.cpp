@@ -567,19 +567,25 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
     const uint8_t nodeAlpha = getVisitOpacity();
     if (!particles_.empty() && nodeAlpha > 0) {
         // Where each particle's origin lives: the world (free), the parent (relative), us (grouped).
-        AffineTransform originToWorld = nodeToWorld;
-        if (positionType_ == PositionType::FREE) {
-            originToWorld = AffineTransform::identity();
-        } else if (positionType_ == PositionType::RELATIVE) {
-            originToWorld = nodeToWorld * getNodeToParentTransform().inverted();
-        }
+        // Its offset from the origin turns and scales with the emitter as it is now.
+        const AffineTransform& toParent = getNodeToParentTransform();
+        const AffineTransform parentToWorld = nodeToWorld * toParent.inverted();
         const float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
         const bool premultiplied = blend_.src == BlendFunc::ONE;
         const Color3B& tint = getVisitColor();
         for (const Particle& p : particles_) {
-            const Vec2 centre = positionType_ == PositionType::GROUPED ? nodeToWorld.apply(p.pos)
-                                : positionType_ == PositionType::FREE  ? p.startPos + p.pos
-                                                                       : originToWorld.apply(p.startPos + p.pos);
+            Vec2 centre;
+            switch (positionType_) {
+            case PositionType::FREE:
+                centre = p.startPos + nodeToWorld.applyToVector(p.pos);
+                break;
+            case PositionType::RELATIVE:
+                centre = parentToWorld.apply(p.startPos + toParent.applyToVector(p.pos));
+                break;
+            case PositionType::GROUPED:
+                centre = nodeToWorld.apply(p.pos);
+                break;
+            }
             const float half = p.size * worldScale / 2.0F;
             if (half <= 0.0F) {
                 continue;

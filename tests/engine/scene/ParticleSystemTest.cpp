@@ -148,6 +148,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FollowCase{"grouped", ParticleSystem::PositionType::GROUPED, {310, 220}, {310, 270}}),
     [](const ::testing::TestParamInfo<FollowCase>& param) { return std::string(param.param.name); });
 
+TEST(ParticleSystemTest, OffsetsScaleWithTheEmitterWhateverThePositionType)
+{
+    test::HeadlessApp headless;
+    for (const auto type : {ParticleSystem::PositionType::FREE, ParticleSystem::PositionType::RELATIVE,
+                            ParticleSystem::PositionType::GROUPED}) {
+        ValueMap d = stillEmitter(1, 10.0, -1.0);
+        d["angle"] = Value(0.0);
+        d["speed"] = Value(60.0);
+        auto system = ParticleSystem::createWithDictionary(d, "scaled.plist");
+        system->setEmissionRate(1000.0F);
+        system->setPositionType(type);
+        system->setPosition(100, 100);
+        system->setScale(2.0F);
+        headless.scene()->addChild(system);
+        headless.advance(0.5F);
+        ASSERT_EQ(system->getParticleCount(), 1);
+        const auto& v = headless.app().getLastDrawList().getVertices();
+        ASSERT_EQ(v.size(), 4U);
+        const Vec2 centre = (v[0].position + v[3].position) / 2.0F;
+        // 60 units a second for 0.5 s (a particle moves in the frame it is born), doubled by the scale.
+        EXPECT_NEAR(centre.x, 160.0F, 1.0F) << static_cast<int>(type);
+        EXPECT_NEAR(centre.y, 100.0F, 1e-3F);
+        EXPECT_NEAR(v[3].position.x - v[0].position.x, 8.0F, 1e-3F);  // size 4, doubled
+        system->removeFromParent();
+    }
+}
+
 TEST(ParticleSystemTest, GravityAndSpeedMoveParticles)
 {
     test::HeadlessApp headless;
