@@ -1,9 +1,11 @@
 #include "io/KeyValueStore.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -128,15 +130,25 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path)
     if (!dir.empty()) {
         Files::createDirectories(dir);
     }
+    // Two processes opening a new store at once contend for the lock that switching to WAL
+    // takes, and SQLite does not always wait for that one: a short retry covers it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::string why;
-    if (open(path_, why)) {
-        persistent_ = true;
-        return;
+    bool locked = false;
+    for (;;) {
+        if (open(path_, why)) {
+            persistent_ = true;
+            return;
+        }
+        // A lock held elsewhere says nothing about the file: it is never a reason to move it.
+        const int code = db_ != nullptr ? (sqlite3_errcode(db_) & 0xFF) : SQLITE_CANTOPEN;
+        locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        close();
+        if (!locked || std::chrono::steady_clock::now() >= giveUp) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // A lock held elsewhere past the timeout says nothing about the file: leave it alone.
-    const int code = db_ != nullptr ? (sqlite3_errcode(db_) & 0xFF) : SQLITE_CANTOPEN;
-    const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-    close();
     std::string aside;
     if (!locked && moveAside(aside)) {
         log("KeyValueStore: store \"%s\" is unreadable (%s); moved it aside to \"%s\" and started an empty store",

@@ -1,8 +1,11 @@
 // Files: search-path resolution, refusal of names that climb out, capped reads, the writable
 // directory and atomic writes, and property lists read by name.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,6 +86,34 @@ TEST_F(FilesTest, ClimbingOutIsRefusedEvenWhereTheTargetExists)
     EXPECT_TRUE(files_->readBytes(climbing).empty());
     EXPECT_EQ(log.count(climbing), 1U);
     EXPECT_TRUE(log.contains("\"..\""));
+}
+
+// Textures are read on a worker while the main thread may change the search paths.
+TEST_F(FilesTest, ReadsFromWorkersWhileSearchPathsChange)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                const std::string text = files_->readText("shared.txt");
+                if (text != "first" && text != "second") {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (int i = 0; i < 2000; ++i) {
+        files_->setSearchPaths(i % 2 == 0 ? std::vector<std::string>{second_.path(), first_.path()}
+                                          : std::vector<std::string>{first_.path(), second_.path()});
+        files_->addSearchPath(outside_.path());
+    }
+    stop = true;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(FilesTest, SearchPathsKeepOrderAndSkipDuplicates)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,94 @@ TEST(KeyValueStoreTest, SigkillDuringWritesLosesNothingThatReturned)
         const int inFlight = store.getInt("k" + std::to_string(last + 1), -1);
         EXPECT_TRUE(inFlight == -1 || inFlight == last + 1);
         next = last + 1;
+    }
+}
+
+// The game and a tool (or two copies of the game) may write the same file at once: the lock
+// is waited for, and no write is refused or lost.
+TEST(KeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    constexpr int WRITES = 150;
+    std::vector<pid_t> children;
+    for (const char* prefix : {"a", "b"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeyValueStore store(path);
+            for (int i = 0; i < WRITES; ++i) {
+                if (!store.setInt(prefix + std::to_string(i), i)) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(store.isPersistent() ? 0 : 2);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    KeyValueStore store(path);
+    for (int i = 0; i < WRITES; ++i) {
+        ASSERT_EQ(store.getInt("a" + std::to_string(i), -1), i);
+        ASSERT_EQ(store.getInt("b" + std::to_string(i), -1), i);
+    }
+}
+
+// A store locked by another process for longer than the wait is healthy: it must be left
+// where it is (values in memory for this run), never moved aside as if it were damaged.
+TEST(KeyValueStoreTest, StoreLockedElsewhereIsNotSetAside)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    {
+        KeyValueStore store(path);
+        ASSERT_TRUE(store.setInt("Level", 7));
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE entries SET value = 8;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture log;
+        KeyValueStore blocked(path);
+        EXPECT_FALSE(blocked.isPersistent());
+        EXPECT_TRUE(log.contains("in memory"));
+        EXPECT_FALSE(log.contains("moved it aside"));
+    }
+    EXPECT_TRUE(asideFiles(dir).empty());
+    ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    KeyValueStore store(path);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(store.getInt("Level"), 7);
+}
+
+TEST(KeyValueStoreTest, ThreadsMayShareOneStore)
+{
+    test::TempDir dir;
+    KeyValueStore store(dir.file("settings.sqlite"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store, t] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
+                store.setInt(key, i);
+                store.getInt(key);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(store.getInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+        }
     }
 }
 
