@@ -5,6 +5,7 @@
 
 #include "action/Action.h"
 #include "app/Application.h"
+#include "core/Log.h"
 #include "render/DrawList.h"
 #include "scene/Scene.h"
 
@@ -488,8 +489,9 @@ void Node::resume()
 
 Action* Node::runAction(Action* action)
 {
-    assert(action != nullptr && "runAction needs an action");
+    // Null is what a create() gives for bad data (a path without points): logged, not fatal.
     if (action == nullptr) {
+        log("Node: runAction given no action; nothing runs");
         return nullptr;
     }
     Application::getInstance()->getActionManager().addAction(action, this, !running_ || paused_);

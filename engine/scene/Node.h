@@ -149,7 +149,8 @@ public:
     bool isPaused() const { return paused_; }
 
     // --- actions ---------------------------------------------------------------------
-    // Runs the action on this node; returns it (not owned by the caller).
+    // Runs the action on this node; returns it (not owned by the caller). A null action (a
+    // create() that failed on bad data) is logged and ignored.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

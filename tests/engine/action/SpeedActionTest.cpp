@@ -149,3 +149,29 @@ TEST(SpeedWalkTest, ArrivalThatRemovesTheWalkerEndsCleanly)
 
 }  // namespace
 }  // namespace keel
+
+namespace keel {
+namespace {
+
+// A path without points (bad content) fails at every level of the walk's construction; each
+// level says so once and running the null result is harmless.
+TEST(SpeedWalkTest, PathWithoutPointsIsLoggedAndNothingRuns)
+{
+    test::HeadlessApp headless;
+    auto node = Node::create();
+    headless.scene()->addChild(node);
+    auto walk = TwoStepSequence::create(CardinalSplineTo::create(10.0F, {}, 0.0F), CallbackAction::create([] {}));
+    auto wrapper = SpeedAction::create(walk, 1.0F);
+    EXPECT_FALSE(wrapper);
+    EXPECT_EQ(node->runAction(wrapper), nullptr);
+    headless.step(3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->getPosition(), Vec2());
+    for (const char* line : {"CardinalSplineTo needs at least one point", "TwoStepSequence needs two actions",
+                             "SpeedAction needs an action", "runAction given no action"}) {
+        EXPECT_EQ(headless.log().count(line), 1U) << line;
+    }
+}
+
+}  // namespace
+}  // namespace keel
