@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Game/GameManager.h"
+
 DataEnemy::DataEnemy(int32_t idIn, EnemyType typeIn, float speedIn, float healthIn, int32_t numFrameIn, float offsetYIn,
                      int32_t moneyIn, std::string imgIn)
     : id(idIn),
@@ -13,6 +15,11 @@ DataEnemy::DataEnemy(int32_t idIn, EnemyType typeIn, float speedIn, float health
       money(moneyIn),
       img(std::move(imgIn))
 {}
+
+float DataEnemy::getHealth() const
+{
+    return getHealth(GameManager::getInstance()->isHard);
+}
 
 float DataEnemy::getHealth(bool hard) const
 {

@@ -18,6 +18,9 @@ public:
     EnemyType getType() const { return type; }
     // Movement speed factor given to the enemy's path movement.
     float getSpeed() const { return speed; }
+    // Health in the mode of the battle being started (GameManager's isHard, read at the moment
+    // of the call, so enemies made after the mode changes get the new value).
+    float getHealth() const;
     // Health in the given mode: hard keeps it whole, normal scales it by the kind's factor.
     float getHealth(bool hard) const;
     int32_t getNumFrame() const { return numFrame; }

@@ -5,6 +5,30 @@
 
 #include "Data/DataManager.h"
 #include "Game/GameConst.h"
+#include "Game/GameManager.h"
+#include "Halyard/Utility/HLocalizedString.h"
+#include "Halyard/Utility/HUtility.h"
+
+std::string GameUtility::getGameName()
+{
+    return HLocalizedString("GAME_NAME_ANDROID", "");
+}
+
+bool GameUtility::isNoAdsVersion()
+{
+    return false;
+}
+
+bool GameUtility::isUnlockMap(int map)
+{
+    return GameManager::getInstance()->getLevel() >= map;
+}
+
+std::string GameUtility::getLinkGame()
+{
+    return HUtility::replaceString(HLocalizedString("LINK_SHARE_ANDROID", ""), "@packetId",
+                                   HLocalizedString("ANDROID_PACKET_ID", ""));
+}
 
 std::vector<std::string> GameUtility::getPreloadContentMap(int map, bool sheets)
 {

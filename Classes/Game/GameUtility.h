@@ -1,6 +1,7 @@
-// Static helpers shared by the flow, the battlefield and the screens: the content a map needs,
-// the conversion from mesh cells to map units, and the small geometric tests and angles that
-// placement, movement and aiming rely on. Holds no state.
+// Static helpers shared by the flow, the battlefield and the screens: whether a map may be
+// played, the game's name and store link for sharing, the content a map needs, the conversion
+// from mesh cells to map units, and the small geometric tests and angles that placement,
+// movement and aiming rely on. Holds no state.
 #pragma once
 
 #include <string>
@@ -11,6 +12,16 @@
 
 class GameUtility {
 public:
+    // The game's display name, from the localised texts.
+    static std::string getGameName();
+    // Always false: this build shows advertisements.
+    static bool isNoAdsVersion();
+    // Whether the map may be played: its index is not above the highest unlocked map.
+    static bool isUnlockMap(int map);
+    // The game's store link for share messages: the link text with its "@packetId" replaced by
+    // the package id (unchanged when it has no placeholder).
+    static std::string getLinkGame();
+
     // The content files a map needs, from its record and all of its waves: with `sheets` false the
     // ground and mesh pictures, then one enemy texture per kind in order of first appearance; with
     // `sheets` true only the matching enemy sprite-sheet descriptions. No name appears twice; a

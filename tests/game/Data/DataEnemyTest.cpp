@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Data/DataEnemy.h"
+#include "Game/GameManager.h"
 
 namespace {
 
@@ -35,5 +36,16 @@ INSTANTIATE_TEST_SUITE_P(EveryBand, DataEnemyHealthTest,
                                            HealthCase{9, 333.0F, 276.390015F}, HealthCase{10, 777.0F, 621.599976F},
                                            HealthCase{11, 333.0F, 299.700012F},  // × 0.9 (float: 299.699982)
                                            HealthCase{40, 333.0F, 299.700012F}));
+
+TEST(DataEnemyModeTest, TheModeIsReadAtEachCall)
+{
+    const DataEnemy enemy(4, EnemyType::LAND, 1.0F, 100.0F, 8, 0.0F, 5, "Enemy4_");
+    GameManager::getInstance()->isHard = false;
+    EXPECT_EQ(enemy.getHealth(), 75.0F);
+    GameManager::getInstance()->isHard = true;
+    EXPECT_EQ(enemy.getHealth(), 100.0F);
+    GameManager::getInstance()->isHard = false;
+    EXPECT_EQ(enemy.getHealth(), 75.0F);
+}
 
 }  // namespace

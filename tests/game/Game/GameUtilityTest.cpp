@@ -1,11 +1,12 @@
-// The geometric helpers that placement, movement and aiming rely on, and the list of content
-// files a map needs.
+// The geometric helpers that placement, movement and aiming rely on, the list of content files
+// a map needs, which maps are open, and the store link for sharing.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Game/GameConst.h"
+#include "Game/GameManager.h"
 #include "Game/GameUtility.h"
 #include "io/Files.h"
 
@@ -130,6 +131,41 @@ TEST_F(PreloadContentTest, MissingMapGivesNothing)
 {
     EXPECT_TRUE(GameUtility::getPreloadContentMap(42, false).empty());
     EXPECT_TRUE(GameUtility::getPreloadContentMap(42, true).empty());
+}
+
+struct UnlockCase {
+    int level;
+    int map;
+    bool open;
+};
+
+class IsUnlockMapTest : public ::testing::TestWithParam<UnlockCase> {};
+
+TEST_P(IsUnlockMapTest, OpenUpToTheHighestUnlockedMap)
+{
+    const UnlockCase& c = GetParam();
+    GameManager::getInstance()->level = c.level;
+    EXPECT_EQ(GameUtility::isUnlockMap(c.map), c.open) << "level " << c.level << ", map " << c.map;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IsUnlockMapTest,
+                         ::testing::Values(UnlockCase{0, 0, true}, UnlockCase{0, 1, false}, UnlockCase{4, 0, true},
+                                           UnlockCase{4, 4, true}, UnlockCase{4, 5, false}, UnlockCase{19, 19, true},
+                                           UnlockCase{19, 20, false}));
+
+TEST(GameUtilityLinkTest, ThePackageIdReplacesTheFirstPlaceholder)
+{
+    keel::Files::getInstance()->setSearchPaths({std::string(HALYARD_TEST_FIXTURES) + "/data"});
+    EXPECT_EQ(GameUtility::getLinkGame(), "https://store.example/app?id=org.example.fixture&ref=@packetId");
+    EXPECT_EQ(GameUtility::getGameName(), "Fixture Defence");
+}
+
+TEST(GameUtilityLinkTest, ALinkWithoutPlaceholderStaysAsItIs)
+{
+    keel::Files::getInstance()->setSearchPaths({std::string(HALYARD_TEST_FIXTURES) + "/localized-plain"});
+    EXPECT_EQ(GameUtility::getLinkGame(), "https://store.example/halyard");
+    // A text the file lacks reads as its key.
+    EXPECT_EQ(GameUtility::getGameName(), "GAME_NAME_ANDROID");
 }
 
 }  // namespace
