@@ -2,6 +2,7 @@
 // call-back with success false and a log line naming the URL), the protocol and size rules,
 // and completions delivered on the main thread only.
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -241,6 +242,26 @@ TEST_F(HttpClientTest, TheQueueIsBoundedAndAnOverflowIsAnsweredAtOnce)
     }  // the running transfer is cancelled and the queued ones dropped, silently
     app.step(5);
     EXPECT_EQ(errors.size(), 1U);
+}
+
+// The exit path with a live worker: the process must end promptly with its own exit code,
+// not hang in the exit handler's join nor crash in a worker during teardown.
+TEST_F(HttpClientTest, ExitWithARequestInFlightIsClean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts afresh, server included
+    EXPECT_EXIT(
+        {
+            HttpClient* shared = HttpClient::getInstance();  // never destroyed: stopped at exit
+            TransferOptions patient;
+            patient.totalTimeoutMs = 60'000;
+            shared->setOptions(patient);
+            auto request = HttpRequest::create();
+            request->setUrl(server.url("/stall"));
+            shared->send(request);
+            test::stepUntil(app, [&] { return stalled.load() == 1; });
+            std::exit(0);  // the exit handler cancels the transfer and joins the worker
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HttpClientTest, DestroyingAClientAbandonsItsTransfersSilently)
