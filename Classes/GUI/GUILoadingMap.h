@@ -1,5 +1,6 @@
-// Interim shell of the map-loading screen: it loads nothing itself yet, stays up for one frame and then hides
-// and runs its call-back, so the flow after it goes on. Its own screen replaces it. Layer 3.
+// Interim shell of the map-loading screen: it preloads its pictures into the texture cache (HUtility's
+// batch, completions arrive on later frames, missing pictures count too), then hides and runs its
+// call-back. No picture or progress of its own yet; its own screen replaces it. Layer 3.
 #pragma once
 
 #include <functional>

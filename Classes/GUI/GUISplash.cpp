@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "Halyard/Utility/HUtility.h"
+
 void GUISplash::showGUI(Callback newCallback, const std::vector<std::string>& newFiles)
 {
     callback = std::move(newCallback);
     files = newFiles;
     showOnLayer(3);
-    scheduleOnce([this](float) { finishLoading(); }, 0.0F, "finishLoading");
+    HUtility::getInstance()->loadImageAsync(files, [this]() { finishLoading(); });
 }
 
 void GUISplash::finishLoading()

@@ -1,8 +1,11 @@
 // A test fixture that starts the game as the launcher does: the headless engine on the
 // generated content, the delegate's launch (view, MainScene and its scene, the game manager's
-// start), sound into a recording backend, and one frame so that the splash hands over to the
-// world map.
+// start), sound into a recording backend, and frames until the splash hands over to the world
+// map.
 #pragma once
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +26,25 @@ protected:
         headless.app().setDelegate(&delegate);
     }
 
-    // Launches the game; with `finishSplash` the splash's frame is stepped too.
+    // Launches the game; with `finishSplash` frames are stepped until the splash has loaded.
     void boot(bool finishSplash = true)
     {
         ASSERT_TRUE(delegate.onLaunched());
         if (finishSplash) {
-            headless.step();
+            ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
         }
+    }
+
+    // Steps frames (background loads complete through the main-thread queue) until `done`, for
+    // at most a generous number of frames.
+    template <class Condition>
+    bool stepUntil(Condition done)
+    {
+        for (int frame = 0; frame < 5000 && !done(); ++frame) {
+            headless.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
     }
 
     GameManager* game() { return GameManager::getInstance(); }

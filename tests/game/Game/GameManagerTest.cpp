@@ -45,8 +45,7 @@ TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
     EXPECT_EQ(recorder->count(Call::PRELOAD_EFFECT), 9U);
     EXPECT_FALSE(gui()->guiWorldMap->isShown());
 
-    headless.step();
-    EXPECT_FALSE(gui()->guiSplash->isShown());
+    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
     EXPECT_EQ(game()->getState(), GameState::NONE);
     EXPECT_EQ(game()->getLevel(), 0);
@@ -136,7 +135,7 @@ TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
     EXPECT_FALSE(gui()->guiLoadingMap->getFiles().empty());
     EXPECT_EQ(game()->getState(), GameState::NONE);
 
-    headless.step();  // loading done: the map is entered
+    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiLoadingMap->isShown(); }));  // the map is entered
     EXPECT_EQ(game()->getState(), GameState::PLAYING);
     EXPECT_TRUE(gui()->guiBackground->isShown());
     EXPECT_EQ(gui()->guiBackground->getIdMap(), 5);
