@@ -23,7 +23,7 @@ bool IntervalAction::isDone() const
 
 float IntervalAction::advance(float dt)
 {
-    elapsed_ += std::max(dt, 0.0F);
+    elapsed_ += dt > 0.0F ? dt : 0.0F;  // negative or NaN: no time
     const float t = isDone() ? 1.0F : static_cast<float>(elapsed_ / static_cast<double>(duration_));
     update(t);
     // update() may have lengthened the action (a homing move that found a new target).

@@ -40,7 +40,7 @@ void Repeat::stop()
 
 float Repeat::advance(float dt)
 {
-    dt = std::max(dt, 0.0F);
+    dt = dt > 0.0F ? dt : 0.0F;  // negative or NaN: no time
     elapsed_ += dt;
     float remaining = dt;
     FiniteTimeAction* inner = inner_.get();  // never changes after init

@@ -54,7 +54,7 @@ bool Sequence::isDone() const
 
 float Sequence::advance(float dt)
 {
-    dt = std::max(dt, 0.0F);
+    dt = dt > 0.0F ? dt : 0.0F;  // negative or NaN: no time
     elapsed_ += dt;
     float remaining = dt;
     while (current_ < actions_.size()) {

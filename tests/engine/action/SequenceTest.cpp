@@ -2,6 +2,7 @@
 // frame on which they end, what a frame that crosses a boundary does, instant actions in
 // the frame they are reached, and call-backs that stop or reach into the sequence.
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "action/MoveBy.h"
 #include "action/Repeat.h"
 #include "action/Sequence.h"
+#include "action/SpeedAction.h"
 #include "action/TwoStepSequence.h"
 #include "scene/Node.h"
 
@@ -286,6 +288,32 @@ TEST(SequenceNormalisedTimeTest, UpdateBringsCompositesForwardToTheirTime)
     repeat->update(1.0F);
     EXPECT_NEAR(node->getPositionX(), 16.0F, 1e-3);
     EXPECT_TRUE(repeat->isDone());
+}
+
+}  // namespace
+}  // namespace keel
+
+namespace keel {
+namespace {
+
+// A broken frame clock (negative or NaN frame time) advances nothing and breaks nothing.
+TEST(SequenceBadTimeTest, NegativeOrNaNFrameTimeIsNoTime)
+{
+    test::HeadlessApp headless;
+    for (const float bad : {-0.5F, std::numeric_limits<float>::quiet_NaN()}) {
+        auto node = Node::create();
+        auto sequence =
+            Sequence::create(MoveBy::create(0.5F, {10, 0}), Repeat::create(MoveBy::create(0.25F, {0, 4}), 2));
+        sequence->startWithTarget(node);
+        EXPECT_EQ(sequence->advance(bad), 0.0F);
+        EXPECT_EQ(node->getPosition(), Vec2()) << bad;
+        EXPECT_FALSE(sequence->isDone()) << bad;
+        auto speed = SpeedAction::create(MoveBy::create(1.0F, {1, 0}), bad);
+        EXPECT_EQ(speed->getSpeed(), 0.0F) << bad;
+        EXPECT_NEAR(sequence->advance(1.0F), 0.0F, 1e-6);
+        EXPECT_EQ(node->getPosition(), Vec2(10, 8)) << bad;
+        EXPECT_TRUE(sequence->isDone());
+    }
 }
 
 }  // namespace
