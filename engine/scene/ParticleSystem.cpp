@@ -505,7 +505,7 @@ void ParticleSystem::emitOne()
 
 void ParticleSystem::update(float dt)
 {
-    if (!(dt > 0.0F)) {
+    if (!(dt > 0.0F) || !std::isfinite(dt)) {
         return;
     }
     Ref<ParticleSystem> keep(this);  // removal on finish must not delete us mid-update
