@@ -73,7 +73,9 @@ void GameManager::preloadContent()
 
 void GameManager::startGame()
 {
-    level = std::min(CrossPlatform::getIntForKey("Level", 0), LAST_MAP);
+    // Capped at the last map; a negative stored value (a damaged store) would lock even map 0,
+    // so it reads as 0.
+    level = std::clamp(CrossPlatform::getIntForKey("Level", 0), 0, LAST_MAP);
     keel::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("PackContent/Graphic.plist");
     GUIManager::getInstance()->guiWorldMap->showGUI();
 }

@@ -85,7 +85,7 @@ TEST_P(GameManagerStartTest, StartReadsAndCapsTheLevel)
 
 INSTANTIATE_TEST_SUITE_P(Stored, GameManagerStartTest,
                          ::testing::Values(LevelCase{nullptr, 0}, LevelCase{"4", 4}, LevelCase{"19", 19},
-                                           LevelCase{"25", 19}, LevelCase{"junk", 0}));
+                                           LevelCase{"25", 19}, LevelCase{"junk", 0}, LevelCase{"-3", 0}));
 
 // --- state ---------------------------------------------------------------------------------
 
