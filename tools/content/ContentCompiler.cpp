@@ -266,11 +266,12 @@ bool ContentCompiler::loadTowers(const std::string& path)
         blocks.back().values[key] = {line, entries};
     }
     for (const Block& block : blocks) {
-        for (const auto& [key, entry] : block.values) {
+        for (const auto& value : block.values) {
+            const std::string& key = value.first;
             const bool known =
                 std::any_of(TOWER_KEYS.begin(), TOWER_KEYS.end(), [&](const TowerKey& k) { return key == k.name; });
             if (!known) {
-                error(entry.first, "unknown tower key \"" + key + "\"");
+                error(value.second.first, "unknown tower key \"" + key + "\"");
             }
         }
         for (int level = 0; level < LEVELS; ++level) {
@@ -554,6 +555,7 @@ bool ContentCompiler::loadMap(const std::string& path, int index)
     // path's width, at least 1.5 cells), the scenery and the explicit clearings.
     std::array<std::array<uint8_t, ROWS>, COLUMNS> grid{};
     std::vector<std::vector<keel::Vec2>> samples;
+    samples.reserve(paths.size());
     for (const auto& curve : paths) {
         samples.push_back(sampleCurve(curve));
     }
@@ -627,7 +629,9 @@ bool ContentCompiler::loadMap(const std::string& path, int index)
     for (size_t wv = 0; wv < waves.size(); ++wv) {
         ValueMap wave;
         wave["ArrTurn"] = Value(std::move(waves[wv]));
-        outputs_[folder + "wave" + m + "_" + std::to_string(wv) + ".plist"] = Value(std::move(wave));
+        std::string name = folder;
+        name += "wave" + m + "_" + std::to_string(wv) + ".plist";
+        outputs_[name] = Value(std::move(wave));
     }
     return errors_.size() == before;
 }
