@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IsUnlockMapTest,
                                            UnlockCase{4, 4, true}, UnlockCase{4, 5, false}, UnlockCase{19, 19, true},
                                            UnlockCase{19, 20, false}));
 
+// The localised texts are read once per process, so these two cases rely on ctest's process per
+// case; in one shared run only the first of them sees its own file.
 TEST(GameUtilityLinkTest, ThePackageIdReplacesTheFirstPlaceholder)
 {
     keel::Files::getInstance()->setSearchPaths({std::string(HALYARD_TEST_FIXTURES) + "/data"});
