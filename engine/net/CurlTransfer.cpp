@@ -31,6 +31,27 @@ void restrictProtocols(CURL* curl)
 #endif
 }
 
+// One easy handle per worker thread, reset before each transfer: every option is set anew, but
+// the handle keeps its connection and DNS caches, so requests to the same server reuse a
+// connection. Freed when the thread ends.
+CURL* threadHandle()
+{
+    struct Handle {
+        CURL* curl = curl_easy_init();
+        ~Handle()
+        {
+            if (curl != nullptr) {
+                curl_easy_cleanup(curl);
+            }
+        }
+    };
+    static thread_local Handle handle;
+    if (handle.curl != nullptr) {
+        curl_easy_reset(handle.curl);
+    }
+    return handle.curl;
+}
+
 }  // namespace
 
 CurlTransfer::CurlTransfer(const std::string& url, const TransferOptions& options) : url_(url), options_(options)
@@ -79,7 +100,7 @@ CurlTransfer::Result CurlTransfer::run()
         result.error = "cancelled";
         return result;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = threadHandle();
     if (curl == nullptr) {
         result.error = "cannot create a transfer";
         return result;
@@ -111,7 +132,7 @@ CurlTransfer::Result CurlTransfer::run()
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_easy_cleanup(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);  // the buffer dies with this call
     result.received = received_;
 
     if (code == CURLE_OK) {
