@@ -312,3 +312,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace keel
+
+namespace keel {
+namespace {
+
+// The fixture other tests stand on: content from the folder it is given, writes into a
+// private folder that goes with it, and nothing left set for the next fixture.
+TEST(HeadlessAppFilesTest, ResourcesAndAPrivateWritableDir)
+{
+    std::string writable;
+    {
+        test::HeadlessApp app(1280, 720, HALYARD_TEST_FIXTURES);
+        writable = app.writableDir();
+        EXPECT_EQ(Files::getInstance()->getWritableDir(), writable);
+        EXPECT_EQ(Files::getInstance()->readValueMap("plist/AllTypes.plist")["Health"].asInt(), 20);
+        ASSERT_TRUE(Files::getInstance()->writeAtomically("note.txt", "x"));
+        EXPECT_TRUE(std::filesystem::exists(writable + "note.txt"));
+        app.useResources(writable);
+        EXPECT_FALSE(Files::getInstance()->exists("plist/AllTypes.plist"));
+        EXPECT_TRUE(Files::getInstance()->exists("note.txt"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(writable));
+    EXPECT_TRUE(Files::getInstance()->getSearchPaths().empty());
+    test::HeadlessApp next;
+    EXPECT_NE(next.writableDir(), writable);
+    EXPECT_FALSE(Files::getInstance()->exists("plist/AllTypes.plist"));
+}
+
+}  // namespace
+}  // namespace keel
