@@ -226,7 +226,8 @@ bool Files::readFile(const std::string& name, const char* what, Bytes& out) cons
         }
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a name swapped for a fifo after the check must not hang the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         log("Files: cannot read %s \"%s\": %s", what, path.c_str(), std::strerror(errno));
         return false;

@@ -167,6 +167,11 @@ TEST_F(FilesTest, DevicesAreNotRead)
     EXPECT_FALSE(files_->exists("/dev/zero"));
     EXPECT_TRUE(files_->readBytes("/dev/zero").empty());
     EXPECT_TRUE(log.contains("/dev/zero"));
+    // A fifo with no writer would block a plain open forever.
+    ASSERT_EQ(::mkfifo(first_.file("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(files_->exists("pipe"));
+    EXPECT_TRUE(files_->readBytes("pipe").empty());
+    EXPECT_TRUE(files_->readBytes(first_.file("pipe")).empty());
 }
 
 TEST_F(FilesTest, WritableDirIsCreatedOnDemand)
