@@ -48,11 +48,14 @@ int Application::run()
         if (quitRequested_) {
             break;
         }
-        const double now = backend_->now();
+        double now = backend_->now();
         double dt = now - last;
         if (backend_->isRealTime() && dt < animationInterval_) {
+            // Wait out the rest of the interval, then step with the time that really passed
+            // (not skipping the frame: a clock a hair short of the interval would drop it).
             std::this_thread::sleep_for(std::chrono::duration<double>(animationInterval_ - dt));
-            continue;
+            now = backend_->now();
+            dt = now - last;
         }
         last = now;
         // A stall (debugger, background) must not fling everything across the map.

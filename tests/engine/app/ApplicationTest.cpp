@@ -242,6 +242,51 @@ TEST(ApplicationTest, RunStepsHeadlessFramesAtTheIntervalUntilQuitAndReturnsTheC
     }
 }
 
+// A window-like backend on a scripted clock: each poll moves the clock by the next step of
+// the script; the last poll asks the application to quit, as a closed window does.
+class ScriptedBackend : public Backend {
+public:
+    std::vector<double> steps;
+    size_t polls = 0;
+    bool closed = false;
+
+    bool open(const std::string& /*title*/, const Size& /*windowPixels*/) override { return true; }
+    void close() override { closed = true; }
+    void pollEvents(Application& app) override
+    {
+        if (polls == steps.size()) {
+            app.quit(4);
+            return;
+        }
+        clock_ += steps[polls++];
+    }
+    void present(const DrawList& /*list*/, Application& /*app*/) override {}
+    double now() const override { return clock_; }
+    bool isRealTime() const override { return true; }
+
+private:
+    double clock_ = 100.0;
+};
+
+TEST(ApplicationTest, RunClampsAStalledFrameAndStopsWhenTheWindowCloses)
+{
+    test::HeadlessApp headless;
+    Application& app = headless.app();
+    ScriptedBackend backend;
+    const double frame = 1.0 / 60.0;
+    // Two normal frames, a five-second stall (a debugger, a dragged window), two more.
+    backend.steps = {frame, frame, 5.0, frame, frame};
+    app.setBackend(&backend);
+    std::vector<float> dts;
+    headless.scene()->schedule([&dts](float dt) { dts.push_back(dt); }, 0.0F, "frames");
+    EXPECT_EQ(app.run(), 4);
+    ASSERT_EQ(dts.size(), 5U) << "the quitting poll steps no frame";
+    for (float dt : dts) {
+        EXPECT_NEAR(dt, frame, 1e-6) << "a stall must not fling everything across the map";
+    }
+    EXPECT_TRUE(backend.closed);
+}
+
 TEST(ApplicationTest, NonsenseFrameIntervalsAreIgnored)
 {
     test::HeadlessApp headless;
