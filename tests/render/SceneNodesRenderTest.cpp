@@ -8,6 +8,7 @@
 #include "TestPictures.h"
 #include "scene/Label.h"
 #include "scene/ProgressTimer.h"
+#include "scene/ScrollView.h"
 #include "scene/Sprite.h"
 
 namespace keel {
@@ -299,6 +300,27 @@ TEST_F(SceneNodesRenderTest, DrawHookLinesHaveTheirWidthAndColourInTheDrawOrder)
     expectAt(260, 200, GREEN);                         // under the green one drawn after it
     expectAt(400, 150, Color4B(128, 128, 0, 255), 4);  // half-transparent yellow on black
     expectAt(404, 150, BLACK);
+}
+
+TEST_F(SceneNodesRenderTest, ScrollViewShowsOnlyItsWindowOfTheContent)
+{
+    // A 400 × 300 ground in quadrants seen through a 200 × 100 window at (100, 100).
+    auto ground = Sprite::createWithTexture(Texture::create(test::quadrantImage(400, 300, RED, GREEN, BLUE, WHITE)));
+    auto view = ScrollView::create(Size(200, 100), ground);
+    view->setPosition(100, 100);
+    headless.scene()->addChild(view);
+    frameNow();
+    expectAt(150, 150, RED);
+    expectAt(250, 150, RED);    // the ground's left half is 200 wide
+    expectAt(305, 150, BLACK);  // right of the window
+    expectAt(150, 205, BLACK);  // above it
+    expectAt(95, 150, BLACK);   // left of it
+    // Scrolled to its top-right corner, the window shows the white quadrant.
+    view->setContentOffset(Vec2(-200, -200));
+    frameNow();
+    expectAt(150, 150, WHITE);
+    expectAt(290, 190, WHITE);
+    expectAt(150, 205, BLACK);
 }
 
 }  // namespace

@@ -310,3 +310,28 @@ TEST_F(ScrollViewTest, DrawingIsClippedToTheView)
 
 }  // namespace
 }  // namespace keel
+
+namespace keel {
+namespace {
+
+// On a window of half the design size a finger's pixels are two design units each: the drag
+// threshold and the drag itself are in design units.
+TEST(ScrollViewWindowTest, DragsInDesignUnitsOnAScaledWindow)
+{
+    test::HeadlessApp headless(640, 360);
+    auto ground = Node::create();
+    ground->setContentSize(Size(2000, 1000));
+    auto view = ScrollView::create(Size(1280, 720), ground);
+    headless.scene()->addChild(view);
+    view->setContentOffset(Vec2(-300, -100));
+    headless.touchDown(Vec2(300, 200));
+    headless.touchMove(Vec2(303, 200));  // 6 units: still a tap
+    EXPECT_FALSE(view->isDragging());
+    headless.touchMove(Vec2(250, 200));  // 100 units to the left
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_TRUE(view->getContentOffset().fuzzyEquals(Vec2(-400, -100), 1e-3F));
+    headless.touchUp(Vec2(250, 200));
+}
+
+}  // namespace
+}  // namespace keel
