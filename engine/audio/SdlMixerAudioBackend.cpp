@@ -16,8 +16,10 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& wh
         whyNot = SDL_GetError();
         return nullptr;
     }
-    // Decoders load on demand as well; initialising here only makes a missing one show early.
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    // Decoders load on demand as well; initialising here makes a missing one show early.
+    if ((Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG) & MIX_INIT_MP3) == 0) {
+        log("audio: no MP3 decoder (%s); MP3 files will not play", Mix_GetError());
+    }
     // No format changes allowed: SDL converts for the device, and our resampler can rely on
     // 16-bit samples.
     if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
