@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <chrono>
 #include <stdexcept>
 
@@ -13,6 +14,9 @@ namespace keel::test {
 
 LoopbackServer::LoopbackServer()
 {
+    // A developer's http_proxy must not route requests for this server elsewhere.
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         throw std::runtime_error("cannot bind a loopback port");
