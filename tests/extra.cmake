@@ -1,8 +1,9 @@
 # --- content lint: the generated configuration must keep every rule of the data -----------
 if(TARGET halyard_lint)
   add_test(NAME content_lint COMMAND halyard_lint ${HALYARD_RESOURCES_DIR})
-  # The lint's own tests run it over faulty copies of the generated configuration.
-  target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint)
+  # The lint's own tests run it over faulty copies of the generated configuration; the
+  # compiler's tests compile small sources.
+  target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint halyard_content_compiler)
   add_dependencies(halyard_game_tests halyard_config)
 endif()
 
