@@ -380,28 +380,45 @@ double measure(Path& path, int n, int frames)
     return std::chrono::duration<double, std::milli>(end - start).count() / frames;
 }
 
-// The largest N (to 1 %) whose mean frame fits the 60 Hz budget.
-int findMax(const std::string& name)
-{
-    std::unique_ptr<Path> path = makePath(name);
+// A bisection for the largest N (to 1 %) whose frame fits the 60 Hz budget.
+struct Search {
+    std::string name;
     int low = 0;
-    int high = 1000;
-    while (measure(*path, high, 60) <= BUDGET_MS) {
-        low = high;
-        high *= 2;
-        if (high > 400000) {
-            return low;
-        }
-    }
-    while (high - low > std::max(20, low / 100)) {
-        const int mid = (low + high) / 2;
-        if (measure(*path, mid, 120) <= BUDGET_MS) {
-            low = mid;
+    int high = 0;  // 0: no frame over budget seen yet
+    int probe = 1000;
+    bool done() const { return high > 0 && high - low <= std::max(20, low / 100); }
+    void record(bool fits)
+    {
+        if (fits) {
+            low = probe;
         } else {
-            high = mid;
+            high = probe;
+        }
+        probe = high == 0 ? probe * 2 : (low + high) / 2;
+        if (probe > 400000) {
+            high = low + 1;
         }
     }
-    return low;
+};
+
+// The three searches advance in lockstep, one probe each per round, and each probe takes the
+// better of two short runs: on a shared, busy machine every path meets the same load.
+void findMax(std::vector<Search>& searches)
+{
+    bool running = true;
+    while (running) {
+        running = false;
+        for (Search& search : searches) {
+            if (search.done()) {
+                continue;
+            }
+            running = true;
+            std::unique_ptr<Path> path = makePath(search.name);
+            const double first = measure(*path, search.probe, 60);
+            const double second = measure(*path, search.probe, 60);
+            search.record(std::min(first, second) <= BUDGET_MS);
+        }
+    }
 }
 
 void runPath(benchmark::State& state, const std::string& name)
@@ -468,9 +485,11 @@ int main(int argc, char** argv)
         return 0;
     }
     if (findMaxMode) {
-        const int keel = findMax("keel");
-        const int geometry = findMax("direct_geometry");
-        const int copies = findMax("direct_copy");
+        std::vector<Search> searches = {{"keel"}, {"direct_geometry"}, {"direct_copy"}};
+        findMax(searches);
+        const int keel = searches[0].low;
+        const int geometry = searches[1].low;
+        const int copies = searches[2].low;
         const int best = std::max(geometry, copies);
         std::printf("renderer %s: largest N within %.1f ms a frame\n", g_renderer.c_str(), BUDGET_MS);
         std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
