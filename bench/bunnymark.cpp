@@ -6,7 +6,7 @@
 //   bunnymark [--renderer software|opengl] [google-benchmark flags]
 //       frame time per N for each path (software: off-screen surface; opengl: a window,
 //       under Xvfb for example)
-//   bunnymark --compare N [--renderer software|opengl]
+//   bunnymark --compare N [--renderer software|opengl] [--keel-path copies|geometry]
 //       milliseconds a frame of each path at N sprites, three interleaved rounds
 //   bunnymark --find-max [--renderer software|opengl]
 //       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct
@@ -39,6 +39,7 @@ constexpr int SIDE = 32;
 constexpr double BUDGET_MS = 1000.0 / 60.0;
 
 std::string g_renderer = "software";
+std::string g_keelPath;  // empty: the renderer's own choice; "copies" or "geometry" to force one
 
 // A 128 × 32 sheet of four 32 × 32 discs with soft (alpha) edges, one colour each.
 keel::Image makeSheet()
@@ -171,7 +172,14 @@ private:
 // Keel's frame: the application's stepFrame with a backend that submits through SdlRenderer.
 class BenchBackend : public keel::Backend {
 public:
-    explicit BenchBackend(Target& target) : target_(target), renderer_(target.renderer(), true) {}
+    explicit BenchBackend(Target& target) : target_(target), renderer_(target.renderer(), true)
+    {
+        if (g_keelPath == "copies") {
+            renderer_.setQuadPath(keel::SdlRenderer::QuadPath::PLAIN_COPIES);
+        } else if (g_keelPath == "geometry") {
+            renderer_.setQuadPath(keel::SdlRenderer::QuadPath::GEOMETRY);
+        }
+    }
     bool open(const std::string&, const keel::Size&) override { return true; }
     void pollEvents(keel::Application&) override {}
     void present(const keel::DrawList& list, keel::Application&) override
@@ -258,6 +266,11 @@ SDL_Texture* uploadSheet(SDL_Renderer* renderer)
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
     SDL_UpdateTexture(texture, nullptr, sheet.rgba.data(), sheet.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The filtering Keel uses on each renderer, so both paths draw the same picture.
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
 
@@ -468,6 +481,8 @@ int main(int argc, char** argv)
             findMaxMode = true;
         } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
             compareN = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--keel-path") == 0 && i + 1 < argc) {
+            g_keelPath = argv[++i];
         } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
             g_renderer = argv[++i];
         } else {
