@@ -114,15 +114,18 @@ void Sprite::showPicture(Texture* texture, const Rect& rect, bool rotated, const
 
 void Sprite::setTexture(Texture* texture)
 {
-    if (texture == texture_.get() && frame_ == nullptr) {
-        return;
-    }
     if (texture == nullptr) {
-        showPicture(nullptr, Rect(), false, Vec2(), Size());
+        if (texture_) {
+            showPicture(nullptr, Rect(), false, Vec2(), Size());
+        }
         return;
     }
     const Size size = texture->getContentSize();
-    showPicture(texture, Rect(0.0F, 0.0F, size.width, size.height), false, Vec2(), size);
+    const Rect whole(0.0F, 0.0F, size.width, size.height);
+    if (texture == texture_.get() && rect_ == whole && !rotated_ && offset_ == Vec2() && getContentSize() == size) {
+        return;  // already showing all of it
+    }
+    showPicture(texture, whole, false, Vec2(), size);
 }
 
 void Sprite::setTextureRect(const Rect& rect)

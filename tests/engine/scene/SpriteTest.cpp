@@ -378,6 +378,20 @@ TEST(SpriteTest, WithoutAPictureItIsAnEmptyNode)
     EXPECT_TRUE(headless.app().getLastDrawList().getVertices().empty());
 }
 
+TEST(SpriteTest, SettingATextureShowsAllOfIt)
+{
+    test::HeadlessApp headless;
+    Ref<Texture> texture = quadrantTexture();
+    auto sprite = Sprite::createWithTexture(texture, Rect(0, 0, 20, 10));
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    sprite->setTexture(texture);  // the same texture again: now the whole of it
+    EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 40, 20));
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+    sprite->setTexture(nullptr);
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+}
+
 TEST(SpriteTest, BoundingBoxFollowsContentSizeAndScale)
 {
     test::HeadlessApp headless;
