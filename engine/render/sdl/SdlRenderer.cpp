@@ -280,7 +280,7 @@ void splitTurnedQuads(std::vector<SDL_Vertex>& vertices, std::vector<int>& indic
         const int a = indices[i];
         const bool quadPattern = indices[i + 1] == a + 1 && indices[i + 2] == a + 2 && indices[i + 3] == a + 2 &&
                                  indices[i + 4] == a + 1 && indices[i + 5] == a + 3 &&
-                                 static_cast<size_t>(a + 3) < vertices.size();
+                                 static_cast<size_t>(a) + 3 < vertices.size();
         bool turned = false;
         if (quadPattern) {
             const SDL_Vertex& bl = vertices[static_cast<size_t>(a)];
@@ -297,7 +297,7 @@ void splitTurnedQuads(std::vector<SDL_Vertex>& vertices, std::vector<int>& indic
         SDL_Vertex centre = vertices[static_cast<size_t>(a)];
         centre.position.x = centre.tex_coord.x = centre.position.y = centre.tex_coord.y = 0.0F;
         for (int k = 0; k < 4; ++k) {
-            const SDL_Vertex& v = vertices[static_cast<size_t>(a + k)];
+            const SDL_Vertex& v = vertices[static_cast<size_t>(a) + static_cast<size_t>(k)];
             centre.position.x += v.position.x / 4.0F;
             centre.position.y += v.position.y / 4.0F;
             centre.tex_coord.x += v.tex_coord.x / 4.0F;
