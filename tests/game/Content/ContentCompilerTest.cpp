@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,12 @@ struct Mistake {
     std::string map;
     const char* expected;  // text of the first error
 };
+
+// Names the case in test listings.
+void PrintTo(const Mistake& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class ContentCompilerMistakeTest : public ::testing::TestWithParam<Mistake> {};
 

@@ -4,6 +4,7 @@
 // generated files to delete.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct Fault {
     const char* fixture;
     const char* expected;  // a violation must contain this text
 };
+
+// Names the case in test listings.
+void PrintTo(const Fault& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
 
 class ContentLintFaultTest : public ::testing::TestWithParam<Fault> {};
 

@@ -1,6 +1,8 @@
 // Normal mode lowers an enemy's health by a factor of its kind; hard mode keeps it whole. The
 // factors 0.83, 0.78, 0.8 and 0.9 are applied in double and rounded to float, 0.75 in float: the
 // healths below are chosen so that a float multiplication would give a different last bit.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "Data/DataEnemy.h"
@@ -13,6 +15,12 @@ struct HealthCase {
     float health;
     float normal;
 };
+
+// Names the case in test listings.
+void PrintTo(const HealthCase& c, std::ostream* os)
+{
+    *os << "kind " << c.id << " health " << c.health;
+}
 
 class DataEnemyHealthTest : public ::testing::TestWithParam<HealthCase> {};
 

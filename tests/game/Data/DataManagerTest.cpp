@@ -2,6 +2,7 @@
 // required keys, bad files, and the cache (same record, file read once, a miss caches nothing).
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,12 @@ struct BadMap {
     int id;
     const char* key;  // what the log line must name besides the file
 };
+
+// Names the case in test listings.
+void PrintTo(const BadMap& c, std::ostream* os)
+{
+    *os << "map " << c.id;
+}
 
 class DataManagerBadMapTest : public DataManagerTest, public ::testing::WithParamInterface<BadMap> {};
 

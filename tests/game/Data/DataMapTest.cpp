@@ -2,6 +2,7 @@
 // the footprint count, and the rounded extent must stay within the 128 × 107 grid.
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,12 @@ struct CircleCase {
     float radius;
     bool buildable;
 };
+
+// Names the case in test listings.
+void PrintTo(const CircleCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class IsBuildableCircleTest : public ::testing::TestWithParam<CircleCase> {};
 

@@ -1,5 +1,6 @@
 // The geometric helpers that placement, movement and aiming rely on, the list of content files
 // a map needs, which maps are open, and the store link for sharing.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct OverlapCase {
     Rect rect;
     bool overlaps;
 };
+
+// Names the case in test listings.
+void PrintTo(const OverlapCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class CircleRectangleTest : public ::testing::TestWithParam<OverlapCase> {};
 
@@ -52,6 +59,13 @@ struct TwoCircles {
     bool overlap;
 };
 
+// Names the case in test listings.
+void PrintTo(const TwoCircles& c, std::ostream* os)
+{
+    *os << "r" << c.r1 << " at (" << c.c1.x << ", " << c.c1.y << ") and r" << c.r2 << " at (" << c.c2.x << ", "
+        << c.c2.y << ")";
+}
+
 class CircleCircleTest : public ::testing::TestWithParam<TwoCircles> {};
 
 TEST_P(CircleCircleTest, OverlapIsStrict)
@@ -74,6 +88,12 @@ struct AngleCase {
     Vec2 b;
     float degrees;
 };
+
+// Names the case in test listings.
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << "(" << c.a.x << ", " << c.a.y << ") to (" << c.b.x << ", " << c.b.y << ")";
+}
 
 class LineAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
@@ -138,6 +158,12 @@ struct UnlockCase {
     int map;
     bool open;
 };
+
+// Names the case in test listings.
+void PrintTo(const UnlockCase& c, std::ostream* os)
+{
+    *os << "level " << c.level << " map " << c.map;
+}
 
 class IsUnlockMapTest : public ::testing::TestWithParam<UnlockCase> {};
 
