@@ -107,7 +107,10 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated)
         setContentOffsetInDuration(offset, QUICK_ANIMATION);
         return;
     }
-    offsetAnimation_.running = false;
+    // Re-stating where the content already is (as zoom call-backs do) keeps an animation going.
+    if (clampOffset(offset, getZoomScale()) != getContentOffset()) {
+        offsetAnimation_.running = false;
+    }
     apply(offset, getZoomScale());
 }
 
@@ -168,7 +171,9 @@ void ScrollView::setZoomScale(float scale, bool animated)
         setZoomScaleInDuration(scale, QUICK_ANIMATION);
         return;
     }
-    zoomAnimation_.running = false;
+    if (clampZoom(scale) != getZoomScale()) {
+        zoomAnimation_.running = false;
+    }
     zoomAround(Vec2(viewSize_.width / 2.0F, viewSize_.height / 2.0F), scale);
 }
 

@@ -126,6 +126,30 @@ TEST_F(ScrollViewTest, AnimatedOffsetAndZoomReachTheirTargetsOnTime)
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
 }
 
+// The battlefield's zoom call-back clamps and re-states the offset on every zoom step; that
+// must not stop the glide to the map's starting view.
+struct RestatingDelegate : ScrollViewDelegate {
+    void scrollViewDidZoom(ScrollView* view) override { view->setContentOffset(view->getContentOffset(), false); }
+};
+
+TEST_F(ScrollViewTest, RestatingTheOffsetKeepsAnimationsGoing)
+{
+    RestatingDelegate restating;
+    view->setDelegate(&restating);
+    view->setZoomScaleInDuration(1.5F, 1.0F);
+    view->setContentOffsetInDuration(Vec2(-1000, -500), 1.0F);
+    headless.advance(1.0F);
+    EXPECT_FLOAT_EQ(view->getZoomScale(), 1.5F);
+    EXPECT_TRUE(view->getContentOffset().fuzzyEquals(Vec2(-1000, -500), 1e-3F));
+    // A real change stops it.
+    view->setContentOffsetInDuration(Vec2(-100, -100), 1.0F);
+    headless.advance(0.5F);
+    view->setContentOffset(Vec2(-700, -300));
+    headless.advance(0.6F);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-700, -300));
+    view->setDelegate(&delegate);
+}
+
 TEST_F(ScrollViewTest, CallBacksFireOnEveryChangeAndOnlyThen)
 {
     view->setContentOffset(Vec2(-10, -10));
