@@ -209,6 +209,14 @@ void TextureCache::removeAllTextures()
     textures_.clear();
 }
 
+void TextureCache::reset()
+{
+    waitForWorker();
+    textures_.clear();
+    key_.reset();
+    keyParts_ = PvrCcz::Key{};
+}
+
 void TextureCache::removeUnusedTextures()
 {
     for (auto it = textures_.begin(); it != textures_.end();) {

@@ -67,6 +67,10 @@ public:
     // waiting in the main-thread queue). For tests and shutdown.
     void waitForWorker();
 
+    // Waits for the worker, then forgets every texture and the content key; for tests that
+    // run one after another in a process.
+    void reset();
+
     // Where a name is found (the texture's key); empty when nowhere.
     static std::string resolve(const std::string& name);
     // Reads and decodes a file on any thread; null for a missing or bad file.

@@ -37,6 +37,7 @@ class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        cache_->reset();
         dir_ = std::filesystem::path(::testing::TempDir()) /
                ("keel_textures_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
