@@ -218,7 +218,17 @@ DataTower* DataManager::getDataTower(int id, int level)
     if (!readRoot(file, root)) {
         return nullptr;
     }
-    Reader r(file, root.asValueMap());
+    Ref<DataTower> record = buildDataTower(id, level, root.asValueMap(), file);
+    if (!record) {
+        return nullptr;
+    }
+    towers.emplace(key, record);
+    return record.get();
+}
+
+Ref<DataTower> DataManager::buildDataTower(int id, int level, const ValueMap& root, const std::string& file)
+{
+    Reader r(file, root);
     DataTower::Stats s;
     s.costUpgrade = r.getFloat("CostUpgrade", true);
     s.costUnlock = r.getFloat("CostUnlock", true);
@@ -244,9 +254,7 @@ DataTower* DataManager::getDataTower(int id, int level)
     if (!r.complete()) {
         return nullptr;
     }
-    Ref<DataTower> record(new DataTower(id, level, std::move(s)));
-    towers.emplace(key, record);
-    return record.get();
+    return Ref<DataTower>(new DataTower(id, level, std::move(s)));
 }
 
 DataEnemy* DataManager::getDataEnemy(int id)
@@ -259,7 +267,14 @@ DataEnemy* DataManager::getDataEnemy(int id)
     if (!readRoot(file, root)) {
         return nullptr;
     }
-    Reader r(file, root.asValueMap());
+    Ref<DataEnemy> record = buildDataEnemy(id, root.asValueMap(), file);
+    enemies.emplace(id, record);
+    return record.get();
+}
+
+Ref<DataEnemy> DataManager::buildDataEnemy(int id, const ValueMap& root, const std::string& file)
+{
+    Reader r(file, root);
     const auto type = static_cast<EnemyType>(r.getInt("Type"));
     const float speed = r.getFloat("Speed");
     const float health = r.getFloat("Health");
@@ -267,9 +282,7 @@ DataEnemy* DataManager::getDataEnemy(int id)
     const float offsetY = r.getFloat("OffsetY");
     const int money = r.getInt("Money");
     std::string img = r.getString("Img");
-    Ref<DataEnemy> record(new DataEnemy(id, type, speed, health, numFrame, offsetY, money, std::move(img)));
-    enemies.emplace(id, record);
-    return record.get();
+    return Ref<DataEnemy>(new DataEnemy(id, type, speed, health, numFrame, offsetY, money, std::move(img)));
 }
 
 DataMap* DataManager::getDataMap(int id)
@@ -282,7 +295,17 @@ DataMap* DataManager::getDataMap(int id)
     if (!readRoot(file, root)) {
         return nullptr;
     }
-    Reader r(file, root.asValueMap());
+    Ref<DataMap> record = buildDataMap(id, root.asValueMap(), file);
+    if (!record) {
+        return nullptr;
+    }
+    maps.emplace(id, record);
+    return record.get();
+}
+
+Ref<DataMap> DataManager::buildDataMap(int id, const ValueMap& root, const std::string& file)
+{
+    Reader r(file, root);
     std::string imgMesh = r.getString("ImgMesh", true);
     std::string imgGround = r.getString("ImgGround", true);
     const int numWave = r.getInt("NumWave", true);
@@ -367,11 +390,9 @@ DataMap* DataManager::getDataMap(int id)
         weapons.push_back(v.asInt());
     }
 
-    Ref<DataMap> record(new DataMap(id, std::move(imgMesh), std::move(imgGround), std::move(paths), std::move(bridges),
+    return Ref<DataMap>(new DataMap(id, std::move(imgMesh), std::move(imgGround), std::move(paths), std::move(bridges),
                                     areas, std::move(obstacles), numWave, std::move(weapons), health, money,
                                     keel::Vec2(posX, posY)));
-    maps.emplace(id, record);
-    return record.get();
 }
 
 DataWave* DataManager::getDataWave(int idMap, int idWave)
@@ -385,7 +406,14 @@ DataWave* DataManager::getDataWave(int idMap, int idWave)
     if (!readRoot(file, root)) {
         return nullptr;
     }
-    Reader r(file, root.asValueMap());
+    Ref<DataWave> record = buildDataWave(idMap, idWave, root.asValueMap(), file);
+    waves.emplace(key, record);
+    return record.get();
+}
+
+Ref<DataWave> DataManager::buildDataWave(int idMap, int idWave, const ValueMap& root, const std::string& file)
+{
+    Reader r(file, root);
     const ValueVector& arrTurn = r.getArray("ArrTurn");
     std::vector<Ref<DataTurn>> turns;
     for (size_t t = 0; t < arrTurn.size(); ++t) {
@@ -406,7 +434,5 @@ DataWave* DataManager::getDataWave(int idMap, int idWave)
         }
         turns.emplace_back(new DataTurn(static_cast<int32_t>(t), std::move(packs), nextTime, delay, repeat));
     }
-    Ref<DataWave> record(new DataWave(idWave, idMap, std::move(turns)));
-    waves.emplace(key, record);
-    return record.get();
+    return Ref<DataWave>(new DataWave(idWave, idMap, std::move(turns)));
 }

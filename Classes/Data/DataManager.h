@@ -14,6 +14,7 @@
 #include "Data/DataTower.h"
 #include "Data/DataWave.h"
 #include "core/Ref.h"
+#include "core/Value.h"
 
 class DataManager {
 public:
@@ -35,6 +36,14 @@ public:
     static std::string enemyFileName(int id);
     static std::string mapFileName(int id);
     static std::string waveFileName(int idMap, int idWave);
+
+    // Records from the root dictionary of their file (`file` names it in log lines), as the
+    // getters build them: null when a required key is missing or unusable. Nothing is cached.
+    static keel::Ref<DataTower> buildDataTower(int id, int level, const keel::ValueMap& root, const std::string& file);
+    static keel::Ref<DataEnemy> buildDataEnemy(int id, const keel::ValueMap& root, const std::string& file);
+    static keel::Ref<DataMap> buildDataMap(int id, const keel::ValueMap& root, const std::string& file);
+    static keel::Ref<DataWave> buildDataWave(int idMap, int idWave, const keel::ValueMap& root,
+                                             const std::string& file);
 
 private:
     DataManager() = default;
