@@ -136,6 +136,9 @@ public:
 
     // --- lifecycle -------------------------------------------------------------------
     // Called when the node (or an ancestor) joins the running scene; overrides call the base.
+    // Parents enter before their children and leave before them too (the walk is pre-order
+    // both ways); a hook may add or remove nodes, and a child removed before the walk reaches
+    // it is skipped.
     virtual void onEnter();
     // Called when the node (or an ancestor) leaves the running scene; overrides call the base.
     virtual void onExit();
