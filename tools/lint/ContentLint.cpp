@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -29,6 +30,8 @@ constexpr float MIN_POS_X = -640.0F;
 constexpr float MIN_POS_Y = -885.0F;
 // Enough ground to build on: a tower needs about 3 × 3 cells.
 constexpr int MIN_BUILDABLE_CELLS = 200;
+// Spots (cell centres) each offered tower kind needs along the paths.
+constexpr int MIN_TOWER_SPOTS = 40;
 // How far a bridge may sit from the crossing it covers, in cells.
 constexpr float BRIDGE_REACH = 8.0F;
 
@@ -186,14 +189,16 @@ void ContentLint::checkTowers()
             if (kind != 2 && !(f("Damage") > 0)) {
                 report(file, "Damage", "must be greater than 0");
             }
+            if (level == 0) {
+                buildCost_[kind] = f("CostBuild");
+                towerSize_[kind] = f("Size");
+                towerRange_[kind] = f("Range");
+            }
             levels.push_back(d);
             names.push_back(file);
         }
         if (files->exists(DataManager::towerFileName(kind, TOWER_LEVELS))) {
             report(DataManager::towerFileName(kind, TOWER_LEVELS), "-", "level 4 is the last; no level 5 may exist");
-        }
-        if (!levels.empty() && levels.front().count("CostBuild") != 0) {
-            buildCost_[kind] = levels.front().at("CostBuild").asFloat();
         }
         if (levels.size() != static_cast<size_t>(TOWER_LEVELS)) {
             continue;
@@ -448,6 +453,52 @@ void ContentLint::checkMap(int map)
     if (buildable < MIN_BUILDABLE_CELLS) {
         report(file, "ArrBuildable", "only " + number(buildable) + " buildable cells; towers need ground");
     }
+    // Ground along the paths: every tower kind offered must find spots (cell centres) where its
+    // footprint may stand and from which its range reaches a path.
+    std::vector<std::vector<keel::Vec2>> curves;
+    curves.reserve(paths.size());
+    for (const auto& points : paths) {
+        curves.push_back(sampleCurve(points));
+    }
+    for (int k : weapons) {
+        if (k < 0 || k >= TOWER_KINDS || !(towerSize_[k] > 0) || !(towerRange_[k] > 0)) {
+            continue;
+        }
+        std::vector<uint8_t> inReach(static_cast<size_t>(DataMap::MESH_COLUMNS * DataMap::MESH_ROWS), 0);
+        const float reach = towerRange_[k];
+        for (const auto& curve : curves) {
+            for (const keel::Vec2& s : curve) {
+                const int x0 = std::max(0, static_cast<int>(s.x - reach));
+                const int x1 = std::min(DataMap::MESH_COLUMNS - 1, static_cast<int>(s.x + reach) + 1);
+                const int y0 = std::max(0, static_cast<int>(s.y - reach));
+                const int y1 = std::min(DataMap::MESH_ROWS - 1, static_cast<int>(s.y + reach) + 1);
+                for (int x = x0; x <= x1; ++x) {
+                    for (int y = y0; y <= y1; ++y) {
+                        if (keel::Vec2(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F).distance(s) <
+                            reach) {
+                            inReach[static_cast<size_t>(x * DataMap::MESH_ROWS + y)] = 1;
+                        }
+                    }
+                }
+            }
+        }
+        int spots = 0;
+        for (int x = 0; x < DataMap::MESH_COLUMNS; ++x) {
+            for (int y = 0; y < DataMap::MESH_ROWS; ++y) {
+                const keel::Vec2 centre(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F);
+                if (inReach[static_cast<size_t>(x * DataMap::MESH_ROWS + y)] != 0 &&
+                    grid->isBuildableCircle(centre, towerSize_[k])) {
+                    ++spots;
+                }
+            }
+        }
+        if (spots < MIN_TOWER_SPOTS) {
+            report(file, "ArrBuildable",
+                   "only " + number(spots) + " spots where tower kind " + number(k) +
+                       " can stand within its range of a path (at least " + number(MIN_TOWER_SPOTS) + ")");
+        }
+    }
+
     // Lanes: enemies walk up to one cell either side of the curve through the waypoints; no cell
     // that a lane crosses may be buildable. One report per path is enough to find the fault.
     for (size_t p = 0; p < paths.size(); ++p) {

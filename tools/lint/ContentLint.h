@@ -35,8 +35,10 @@ private:
         float normalHealth = 0;
     };
     std::vector<std::pair<int, Enemy>> enemies_;
-    // Build cost of level 0 per tower kind (0 when unknown).
+    // Build cost, footprint and range of level 0 per tower kind (0 when unknown).
     float buildCost_[TOWER_KINDS] = {};
+    float towerSize_[TOWER_KINDS] = {};
+    float towerRange_[TOWER_KINDS] = {};
     // The strongest wave of the previous map, for the rise from map to map.
     double previousMapStrength_ = 0;
 };

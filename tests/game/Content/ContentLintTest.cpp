@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"map-wrong-type", "Config/Map/Map1/map1.plist: ArrPath: must be an array"},
         Fault{"waypoint-outside", "Config/Map/Map2/map2.plist: ArrPath[0][3]: waypoint (130, "},
         Fault{"path-too-short", "Config/Map/Map3/map3.plist: ArrPath[0]: a path needs at least two waypoints"},
+        Fault{"ground-out-of-reach",
+              "Config/Map/Map0/map0.plist: ArrBuildable: only 0 spots where tower kind 0 can stand within its range"},
         Fault{"lane-buildable", "Config/Map/Map5/map5.plist: ArrBuildable: cell ("},
         Fault{"weapons-order", "Config/Map/Map9/map9.plist: ArrWeapon: must offer the towers introduced so far"},
         Fault{"bridge-missing", "Config/Map/Map14/map14.plist: ArrBridge: ArrPath[0] crosses ArrPath[1]"},
