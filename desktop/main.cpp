@@ -1,5 +1,6 @@
 // The desktop program: the game in a window, or with --headless, frame by frame without one.
-//   halyard [--headless] [--frames N] [--size WxH] [--resources DIR]
+//   halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]
+// --capture (headless, with --frames) saves the last frame as a PNG, drawn off-screen.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "AppDelegate.h"
 #include "app/Application.h"
 #include "core/Log.h"
+#include "io/Files.h"
 #include "render/headless/HeadlessBackend.h"
 #include "render/sdl/SdlBackend.h"
 
@@ -19,6 +21,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string resources = HALYARD_DEFAULT_RESOURCES;
+    std::string capture;  // headless: PNG of the last frame
 };
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -35,10 +38,12 @@ bool parseOptions(int argc, char** argv, Options& options)
                 std::fprintf(stderr, "halyard: --size wants WIDTHxHEIGHT, for example 1280x720\n");
                 return false;
             }
+        } else if (arg == "--capture" && i + 1 < argc) {
+            options.capture = argv[++i];
         } else if (arg == "--resources" && i + 1 < argc) {
             options.resources = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: halyard [--headless] [--frames N] [--size WxH] [--resources DIR]\n");
+            std::fprintf(stderr, "usage: halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]\n");
             return false;
         }
     }
@@ -53,6 +58,8 @@ int main(int argc, char** argv)
     if (!parseOptions(argc, argv, options)) {
         return 2;
     }
+    // The content is read by name from the resources folder.
+    keel::Files::getInstance()->addSearchPath(options.resources);
     keel::Application* app = keel::Application::getInstance();
     AppDelegate delegate;
     app->setDelegate(&delegate);
@@ -78,5 +85,8 @@ int main(int argc, char** argv)
         app->stepFrame(dt);
     }
     keel::log("halyard: ran %ld frames headless", options.frames);
+    if (!options.capture.empty() && !headless.saveFrame(*app, options.capture)) {
+        return 1;
+    }
     return app->getExitCode();
 }

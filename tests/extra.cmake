@@ -33,3 +33,14 @@ add_dependencies(halyard_test_jvm halyard_jni_test_classes)
 if(TARGET keel_jni_tests)
   target_link_libraries(keel_jni_tests PRIVATE halyard_test_jvm)
 endif()
+
+# --- the desktop program runs headless and captures its last frame as a PNG -----------------
+set(HALYARD_CAPTURE ${CMAKE_CURRENT_BINARY_DIR}/halyard_capture.png)
+add_test(NAME halyard_capture_clean COMMAND ${CMAKE_COMMAND} -E rm -f ${HALYARD_CAPTURE})
+add_test(NAME halyard_headless_capture COMMAND halyard --headless --frames 30 --capture ${HALYARD_CAPTURE})
+add_test(NAME halyard_capture_is_png
+         COMMAND ${CMAKE_COMMAND} -DFILE=${HALYARD_CAPTURE} -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckPng.cmake)
+set_tests_properties(halyard_capture_clean PROPERTIES FIXTURES_SETUP halyard_capture_clean)
+set_tests_properties(halyard_headless_capture PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED halyard_capture_clean
+                                                         FIXTURES_SETUP halyard_capture)
+set_tests_properties(halyard_capture_is_png PROPERTIES FIXTURES_REQUIRED halyard_capture)
