@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "core/Log.h"
@@ -88,6 +89,10 @@ void Application::runWithScene(Scene* scene)
 
 void Application::stepFrame(float dt)
 {
+    // A clock that went backwards (or a broken one) must not run time in reverse.
+    if (!(dt >= 0.0F) || std::isinf(dt)) {
+        dt = 0.0F;
+    }
     scheduler_.drainMainThreadQueue();
     if (animationRunning_) {
         actionManager_.update(dt);

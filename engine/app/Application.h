@@ -50,7 +50,8 @@ public:
     Scene* getRunningScene() const { return scene_.get(); }
 
     // --- frames ----------------------------------------------------------------------
-    // Steps one frame of dt seconds (the headless backend's way to drive the app).
+    // Steps one frame of dt seconds (the headless backend's way to drive the app). A negative,
+    // infinite or NaN dt steps a frame of no time.
     void stepFrame(float dt);
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -285,6 +286,27 @@ TEST(ApplicationTest, RunClampsAStalledFrameAndStopsWhenTheWindowCloses)
         EXPECT_NEAR(dt, frame, 1e-6) << "a stall must not fling everything across the map";
     }
     EXPECT_TRUE(backend.closed);
+}
+
+TEST(ApplicationTest, ABrokenFrameTimeStepsNoTime)
+{
+    const float broken[] = {-1.0F, -1e-3F, std::nanf(""), INFINITY};
+    for (float dt : broken) {
+        test::HeadlessApp headless;
+        auto node = Node::create();
+        headless.scene()->addChild(node);
+        int calls = 0;
+        node->schedule([&calls](float) { ++calls; }, 0.5F, "payout");
+        auto action = test::TickAction::create();
+        node->runAction(action);
+        headless.advance(0.4F);
+        headless.step(1, dt);
+        EXPECT_EQ(action->steps, 25) << dt << ": the frame still runs";
+        EXPECT_NEAR(action->elapsed, 0.4F, 1e-4) << dt;
+        EXPECT_NEAR(headless.app().getTotalTime(), 0.4, 1e-4) << dt;
+        headless.advance(0.1F + 1e-3F);
+        EXPECT_EQ(calls, 1) << dt << ": the timer neither ran early nor was set back";
+    }
 }
 
 TEST(ApplicationTest, NonsenseFrameIntervalsAreIgnored)
