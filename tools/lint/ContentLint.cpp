@@ -476,7 +476,7 @@ void ContentLint::checkMap(int map)
                     for (int y = y0; y <= y1; ++y) {
                         if (keel::Vec2(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F).distance(s) <
                             reach) {
-                            inReach[static_cast<size_t>(x * DataMap::MESH_ROWS + y)] = 1;
+                            inReach[static_cast<size_t>(x) * DataMap::MESH_ROWS + static_cast<size_t>(y)] = 1;
                         }
                     }
                 }
@@ -486,7 +486,7 @@ void ContentLint::checkMap(int map)
         for (int x = 0; x < DataMap::MESH_COLUMNS; ++x) {
             for (int y = 0; y < DataMap::MESH_ROWS; ++y) {
                 const keel::Vec2 centre(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F);
-                if (inReach[static_cast<size_t>(x * DataMap::MESH_ROWS + y)] != 0 &&
+                if (inReach[static_cast<size_t>(x) * DataMap::MESH_ROWS + static_cast<size_t>(y)] != 0 &&
                     grid->isBuildableCircle(centre, towerSize_[k])) {
                     ++spots;
                 }
