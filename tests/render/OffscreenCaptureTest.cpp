@@ -169,6 +169,22 @@ TEST(OffscreenCaptureTest, ClipRectanglesCutWhatIsDrawnInsideThem)
     expectColor(image, 95, 4, BLUE);
 }
 
+TEST(OffscreenCaptureTest, DisjointClipsShowNothing)
+{
+    DrawList list;
+    list.pushClip(Rect(10.5F, 10.5F, 20, 20));
+    list.pushClip(Rect(50.5F, 50.5F, 20, 20));  // no overlap with the outer clip
+    addRect(list, Rect(0, 0, 100, 100), RED);
+    list.popClip();
+    list.popClip();
+    const Image image = OffscreenCapture::render(list, 100, 100, 1.0F);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(image.getPixel(x, y), BLACK) << x << "," << y;
+        }
+    }
+}
+
 TEST(OffscreenCaptureTest, LinesAndTrianglesAreRasterised)
 {
     DrawList list;

@@ -215,7 +215,9 @@ void SdlRenderer::applyClip(const Rect& clip, float scale, float pixelHeight)
     const int top = static_cast<int>(std::floor(pixelHeight - clip.getMaxY() * scale));
     const int bottom = static_cast<int>(std::ceil(pixelHeight - clip.getMinY() * scale));
     SDL_Rect rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-    if (rect.w == 0 || rect.h == 0) {
+    // Disjoint nested clips leave a sliver (width 0, height 0.0001): that shows nothing either.
+    const bool empty = clip.size.width * scale < 0.5F || clip.size.height * scale < 0.5F;
+    if (empty || rect.w == 0 || rect.h == 0) {
         // Nothing is visible; SDL treats an empty rectangle as "no clip", so clip off-target.
         rect = SDL_Rect{-2, -2, 1, 1};
     }
