@@ -12,6 +12,7 @@
 #include "event/TouchListener.h"
 #include "render/Texture.h"
 #include "render/sdl/SdlBackend.h"
+#include "scene/ScrollView.h"
 
 namespace keel {
 namespace {
@@ -215,6 +216,38 @@ TEST_F(SdlBackendTest, TheWheelReachesItsHandlerAtTheCursor)
     headless_.scene()->onExit();
     EXPECT_FALSE(app().getInputDispatcher().dispatchWheel(Vec2(), 1.0F));
     headless_.scene()->onEnter();
+}
+
+TEST_F(SdlBackendTest, TheWheelZoomsAScrollViewAroundTheCursor)
+{
+    Ref<Node> content = Node::create();
+    content->setContentSize(Size(2560, 1440));
+    Ref<ScrollView> view = ScrollView::create(Size(1280, 720), content);
+    view->setMinScale(0.5F);
+    view->setMaxScale(2.0F);
+    headless_.scene()->addChild(view);
+    view->setContentOffset(Vec2(-600, -300));
+    const Vec2 cursorWorld(400, 500);  // window pixel (200, 110) at scale 0.5
+    const Vec2 underCursor = content->convertToNodeSpace(cursorWorld);
+    const struct Case {
+        Uint32 direction;
+        float want;
+    } cases[] = {{SDL_MOUSEWHEEL_NORMAL, 1.1F}, {SDL_MOUSEWHEEL_FLIPPED, 1.0F}, {SDL_MOUSEWHEEL_FLIPPED, 1.0F / 1.1F}};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseY = 1.0F;
+        e.wheel.y = 1;
+        e.wheel.direction = c.direction;
+        e.wheel.mouseX = 200;
+        e.wheel.mouseY = 110;
+        send(e);
+        EXPECT_NEAR(view->getZoomScale(), c.want, 1e-4F);
+        // The content point under the cursor stays under it.
+        const Vec2 now = content->convertToWorldSpace(underCursor);
+        EXPECT_NEAR(now.x, cursorWorld.x, 0.5F);
+        EXPECT_NEAR(now.y, cursorWorld.y, 0.5F);
+    }
 }
 
 TEST_F(SdlBackendTest, WindowEventsDriveTheLifecycle)
