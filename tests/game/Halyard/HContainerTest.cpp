@@ -597,4 +597,38 @@ TEST_F(HContainerTest, TouchesAreTestedInTheContainersOwnSpace)
     EXPECT_EQ(container->calls.size(), 1U);
 }
 
+TEST_F(HContainerTest, MissingPicturesStillGiveListedComponentsWithOneLogLineEach)
+{
+    headless.log().clear();
+    HImage* picture = container->addImage("gone.png", 1);
+    HProgressBar* bar = container->addProgressBar("gone-bar.png", 2);
+    HSheetAnimation* sheet = container->addSheetAnimation("gone-anim", 1, 0.1F, 3);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(container->getImage(1), picture);
+    EXPECT_EQ(container->getProgressBars().size(), 1U);
+    EXPECT_EQ(container->getSheetAnimations().size(), 1U);
+    EXPECT_EQ(headless.log().count("gone.png"), 1U);
+    EXPECT_EQ(headless.log().count("gone-bar.png"), 1U);
+    EXPECT_EQ(headless.log().count("gone-anim0.png"), 1U);
+    EXPECT_EQ(headless.logLines().size(), 3U);
+    tap({0, 0});  // empty components at the origin take no touch and break nothing
+    headless.step();
+}
+
+TEST_F(HContainerTest, DestroyingAContainerLetsGoOfItsComponents)
+{
+    auto doomed = HContainer::create();
+    keel::Ref<HImage> picture = doomed->addImage("box.png", 1);
+    keel::Ref<HSheetAnimation> sheet = doomed->addSheetAnimation("anim", 2, 0.1F, 2);
+    headless.scene()->addChild(doomed);
+    sheet->play();
+    doomed->removeFromParent(false);  // no cleanup: the destructor itself must let go
+    doomed = nullptr;
+    EXPECT_EQ(picture->getParent(), nullptr);
+    EXPECT_EQ(picture->getReferenceCount(), 1);
+    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+}
+
 }  // namespace

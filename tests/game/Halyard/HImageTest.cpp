@@ -24,8 +24,8 @@ TEST_F(HImageTest, AFrameOfTheNameInTheCacheComesBeforeTheFile)
     // A frame called "box.png" that shows 30 × 20 of the square's picture.
     keel::Texture* square = keel::TextureCache::getInstance()->addImage("square.png");
     ASSERT_NE(square, nullptr);
-    keel::SpriteFrameCache::getInstance()->addSpriteFrame(
-        keel::SpriteFrame::create(square, keel::Rect(0, 0, 30, 20)), "box.png");
+    keel::SpriteFrameCache::getInstance()->addSpriteFrame(keel::SpriteFrame::create(square, keel::Rect(0, 0, 30, 20)),
+                                                          "box.png");
 
     auto image = HImage::create("box.png");
     EXPECT_EQ(image->getTexture(), square);

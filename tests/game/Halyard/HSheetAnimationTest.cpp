@@ -42,7 +42,7 @@ TEST_F(HSheetAnimationTest, FramesAreNumberedFromZeroAndTheFirstIsShownBeforePla
     auto sheet = HSheetAnimation::create("anim", 3, 0.1F);
     ASSERT_EQ(sheet->animation->getFrames().size(), 3U);
     EXPECT_EQ(shownFrame(*sheet), 0);
-    EXPECT_EQ(sheet->getContentSize(), keel::Size(20, 20));  // anim0.png
+    EXPECT_EQ(sheet->getContentSize(), keel::Size(20, 20));                              // anim0.png
     EXPECT_EQ(sheet->animation->getFrames()[2]->getOriginalSize(), keel::Size(24, 20));  // anim2.png
     EXPECT_FLOAT_EQ(sheet->animation->getDelayPerFrame(), 0.1F);
     EXPECT_EQ(sheet->animation->getLoops(), 1U);
@@ -57,8 +57,7 @@ TEST_F(HSheetAnimationTest, TheFrameCacheComesBeforeTheFiles)
     auto sheet = HSheetAnimation::create("anim", 2, 0.1F);
     ASSERT_EQ(sheet->animation->getFrames().size(), 2U);
     EXPECT_EQ(sheet->animation->getFrames()[1]->getTexture(), square);
-    EXPECT_EQ(sheet->animation->getFrames()[0]->getTexture(),
-              keel::TextureCache::getInstance()->addImage("anim0.png"));
+    EXPECT_EQ(sheet->animation->getFrames()[0]->getTexture(), keel::TextureCache::getInstance()->addImage("anim0.png"));
 }
 
 TEST_F(HSheetAnimationTest, FourFramesOfATenthLoopEveryFourTenthsAndANewDelayRestartsIt)
