@@ -99,4 +99,18 @@ TEST_P(HCellColorTest, IsATintedPictureStretchedToTheSize)
 INSTANTIATE_TEST_SUITE_P(Pictures, HCellColorTest,
                          ::testing::Values(CellCase{false, "WhiteBlank1x1.png"}, CellCase{true, "Point.png"}));
 
+// The stock pictures the build draws into the game's resources.
+TEST(HCellColorContentTest, TheGamesStockPicturesAreThereAndStretchToAnySize)
+{
+    keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
+    for (const bool point : {false, true}) {
+        auto cell = HCellColor::create(keel::Size(300, 20), keel::Color4B(10, 20, 30, 200), point);
+        ASSERT_NE(cell->getTexture(), nullptr) << point;
+        EXPECT_EQ(cell->getContentSize(), point ? keel::Size(16, 16) : keel::Size(1, 1));
+        EXPECT_FLOAT_EQ(cell->getWidth(), 300.0F);
+        EXPECT_FLOAT_EQ(cell->getHeight(), 20.0F);
+    }
+    EXPECT_FALSE(headless.log().contains("no picture"));
+}
+
 }  // namespace
