@@ -1,8 +1,11 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Halyard/HLabel.h"
 #include "HalyardTestContent.h"
 #include "HeadlessApp.h"
+#include "scene/ColorLayer.h"
 
 namespace {
 
@@ -56,6 +59,47 @@ TEST_F(HLabelTest, TheAlignmentConstructorKeepsBothAlignments)
     ASSERT_TRUE(label->init());
     EXPECT_EQ(label->getHorizontalAlignment(), keel::TextHAlignment::CENTER);
     EXPECT_EQ(label->getVerticalAlignment(), keel::TextVAlignment::BOTTOM);
+}
+
+// The game's own fonts, rendered into the resources by the build.
+TEST(HLabelGameFontsTest, TheGamesFontsDrawEveryPrintableCharacter)
+{
+    keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
+    std::string printable;
+    for (char c = 33; c < 127; ++c) {
+        printable += c;
+    }
+    for (const char* font : {"fonts/font.fnt", "fonts/font_wave.fnt"}) {
+        auto label = HLabel::createWithBMFont(printable, font, keel::TextHAlignment::LEFT, 0, keel::Vec2());
+        ASSERT_TRUE(label) << font;
+        EXPECT_EQ(label->getGlyphQuadCount(), printable.size()) << font;
+        EXPECT_GT(label->getContentSize().height, 20.0F) << font;
+    }
+    EXPECT_FALSE(headless.log().contains("lacks")) << headless.logLines().size();
+
+    // Drawn black on white, the text darkens pixels inside its box and none outside it.
+    headless.scene()->addChild(keel::ColorLayer::create(keel::Color4B(255, 255, 255, 255)));
+    auto label =
+        HLabel::createWithBMFont("WAVE 10/20", "fonts/font_wave.fnt", keel::TextHAlignment::LEFT, 0, keel::Vec2());
+    label->setColor(keel::Color3B(0, 0, 0));
+    label->setPosition(640, 360);
+    headless.scene()->addChild(label);
+    headless.step();
+    const keel::Image frame = headless.capture();
+    const keel::Rect box = label->getBoundingBox();
+    int darkInside = 0;
+    int darkOutside = 0;
+    for (int y = 0; y < 720; y += 2) {
+        for (int x = 0; x < 1280; x += 2) {
+            if (frame.getPixel(x, y).r >= 128) {
+                continue;
+            }
+            const bool inside = box.containsPoint(keel::Vec2(static_cast<float>(x), 720.0F - static_cast<float>(y)));
+            (inside ? darkInside : darkOutside) += 1;
+        }
+    }
+    EXPECT_GT(darkInside, 100);
+    EXPECT_EQ(darkOutside, 0);
 }
 
 }  // namespace
