@@ -1,6 +1,7 @@
 // A single-touch listener: each finger is offered to it separately. Returning true from
 // onBegan claims that finger for this listener (it then gets moved/ended/cancelled for it);
 // with swallowing on, a claimed finger is not offered to any listener after this one.
+// A node has at most one: registering another for the same node replaces the first.
 #pragma once
 
 #include <functional>
