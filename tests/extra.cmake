@@ -44,3 +44,12 @@ set_tests_properties(halyard_capture_clean PROPERTIES FIXTURES_SETUP halyard_cap
 set_tests_properties(halyard_headless_capture PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED halyard_capture_clean
                                                          FIXTURES_SETUP halyard_capture)
 set_tests_properties(halyard_capture_is_png PROPERTIES FIXTURES_REQUIRED halyard_capture)
+
+# --- the stock pictures and fonts come out byte for byte the same on every run ---------------
+if(TARGET halyard_pictures AND TARGET halyard_fonts)
+  add_test(NAME stock_content_deterministic
+           COMMAND ${CMAKE_COMMAND} -DPICTURES=$<TARGET_FILE:halyard_pictures> -DFONTS=$<TARGET_FILE:halyard_fonts>
+                   -DFONT=${HALYARD_FONT_REGULAR} -DRESOURCES=${HALYARD_RESOURCES_DIR}
+                   -DOUT=${CMAKE_CURRENT_BINARY_DIR}/stock-content -P
+                   ${CMAKE_CURRENT_SOURCE_DIR}/support/StockContentIsDeterministic.cmake)
+endif()
