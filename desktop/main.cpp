@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "AppDelegate.h"
 #include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "audio/NullAudioBackend.h"
 #include "core/Log.h"
 #include "io/Files.h"
 #include "render/headless/HeadlessBackend.h"
@@ -43,7 +46,9 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--resources" && i + 1 < argc) {
             options.resources = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]\n");
+            std::fprintf(
+                stderr,
+                "usage: halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]\n");
             return false;
         }
     }
@@ -69,6 +74,8 @@ int main(int argc, char** argv)
     keel::SdlBackend window;
     if (options.headless) {
         app->setBackend(&headless);
+        // No display, no speakers: silence from the start instead of trying a device first.
+        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
     } else {
         app->setBackend(&window);
     }

@@ -53,3 +53,15 @@ if(TARGET halyard_pictures AND TARGET halyard_fonts)
                    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/stock-content -P
                    ${CMAKE_CURRENT_SOURCE_DIR}/support/StockContentIsDeterministic.cmake)
 endif()
+
+# --- the desktop program with --headless never opens an audio device -----------------------
+# Its resources hold the music the game preloads at start; an audio driver that cannot exist
+# would make any attempt at a device log "no audio device".
+set(HALYARD_SILENT_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/halyard_silent_resources)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/fixtures/audio/tone.mp3
+               ${HALYARD_SILENT_RESOURCES}/Audio/BackgroundMusic.mp3 COPYONLY)
+add_test(NAME halyard_headless_is_silent
+         COMMAND halyard --headless --frames 30 --resources ${HALYARD_SILENT_RESOURCES})
+set_tests_properties(halyard_headless_is_silent PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=no-such-driver"
+                     FAIL_REGULAR_EXPRESSION "audio device;preloadBackgroundMusic: file not found: Audio/BackgroundMusic"
+                     PASS_REGULAR_EXPRESSION "ran 30 frames headless")
