@@ -107,6 +107,29 @@ TEST_F(SdlMixerAudioBackendTest, PlaysWavAndMp3AsMusic)
     }
 }
 
+// Stopping keeps the music's data unless asked to release it: with its file gone, kept music
+// still plays again, released music cannot be loaded any more.
+TEST_F(SdlMixerAudioBackendTest, StoppedMusicKeepsItsDataUntilReleased)
+{
+    for (const auto& source : files()) {
+        SCOPED_TRACE(source);
+        const std::string file = temp.file("music" + source.substr(source.rfind('.')));
+        {
+            std::ifstream in(source, std::ios::binary);
+            std::ofstream out(file, std::ios::binary);
+            out << in.rdbuf();
+        }
+        ASSERT_TRUE(backend->playMusic(file, file, true));
+        backend->stopMusic(false);
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        EXPECT_TRUE(backend->playMusic(file, file, true)) << "the kept data was thrown away";
+        backend->stopMusic(true);
+        LogCapture log;
+        EXPECT_FALSE(backend->playMusic(file, file, true)) << "the released data was kept";
+        EXPECT_EQ(log.count("cannot load music " + file), 1U);
+    }
+}
+
 TEST_F(SdlMixerAudioBackendTest, PitchedAndPannedEffectsPlay)
 {
     struct Case {
