@@ -65,3 +65,9 @@ add_test(NAME halyard_headless_is_silent
 set_tests_properties(halyard_headless_is_silent PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=no-such-driver"
                      FAIL_REGULAR_EXPRESSION "audio device;preloadBackgroundMusic: file not found: Audio/BackgroundMusic"
                      PASS_REGULAR_EXPRESSION "ran 30 frames headless")
+
+# --- the TLS test signs its own certificate with OpenSSL ------------------------------------
+find_package(OpenSSL REQUIRED)
+if(TARGET keel_net_tests)
+  target_link_libraries(keel_net_tests PRIVATE OpenSSL::SSL OpenSSL::Crypto)
+endif()
