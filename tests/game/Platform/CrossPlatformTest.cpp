@@ -2,10 +2,12 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include "HeadlessApp.h"
 #include "Platform/CrossPlatform.h"
 #include "Platform/DesktopConnection.h"
+#include "Platform/PlatformConnection.h"
 #include "io/KeyValueStore.h"
 
 namespace {
@@ -96,6 +99,123 @@ INSTANTIATE_TEST_SUITE_P(Texts, CrossPlatformFloatReadTest,
                                            FloatReadCase{"nan", 0.0F}, FloatReadCase{"0x10", 0.0F},
                                            FloatReadCase{"1e999", std::numeric_limits<float>::infinity()},
                                            FloatReadCase{"-1e999", -std::numeric_limits<float>::infinity()}));
+
+// What the typed reads hand to the platform and how they read its answer, seen from a
+// connection that records the default text it is given and answers as told.
+class RecordingConnection : public PlatformConnection {
+public:
+    std::string getDataInCloud(const std::string& key, const std::string& defaultValue) override
+    {
+        lastKey = key;
+        lastDefault = defaultValue;
+        ++reads;
+        return answer != nullptr ? answer : defaultValue;
+    }
+    void storeDataInCloud(const std::string& /*key*/, const std::string& /*value*/) override {}
+    bool isAndroid() override { return false; }
+    std::string getIMEI() override { return std::string(); }
+    int64_t getCurrentTime() override { return 0; }
+    std::string getAppVersion() override { return std::string(); }
+    std::string getOSVersion() override { return std::string(); }
+    bool isPackageInstalled(const std::string& /*packageName*/) override { return false; }
+    bool isPixelTransparentAtLocation(keel::Node* /*node*/, float /*x*/, float /*y*/) override { return false; }
+    bool showAdmobInterstitial() override { return false; }
+    bool showUnityVideoAds(const std::string& /*zone*/) override { return false; }
+    void logGoogleAnalytic(const std::string& /*category*/, const std::string& /*action*/,
+                           const std::string& /*label*/) override
+    {}
+    void shareScore(const std::string& /*message*/, const std::string& /*link*/,
+                    const std::string& /*picturePath*/) override
+    {}
+    void showLeaderboard() override {}
+    void reportScore(int /*score*/) override {}
+    void openLink(const std::string& /*url*/) override {}
+    void sendMail(const std::string& /*recipient*/, const std::string& /*subject*/,
+                  const std::string& /*body*/) override
+    {}
+    void rateApp() override {}
+    void showApps() override {}
+
+    // The text the platform answers with; null: the key is absent, so it answers the default.
+    const char* answer = nullptr;
+    std::string lastKey;
+    std::string lastDefault;
+    int reads = 0;
+};
+
+struct TypedReadCase {
+    const char* name;
+    double (*read)();    // one typed read of the key "K", its result widened
+    const char* answer;  // what the platform answers; null: the key is absent
+    const char* defaultText;
+    double expected;
+};
+
+// Names the case in test listings.
+void PrintTo(const TypedReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CrossPlatformTypedReadTest : public ::testing::TestWithParam<TypedReadCase> {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<RecordingConnection>();
+        connection = owned.get();
+        CrossPlatform::setConnection(std::move(owned));
+    }
+    void TearDown() override { CrossPlatform::setConnection(nullptr); }
+
+    RecordingConnection* connection = nullptr;
+};
+
+TEST_P(CrossPlatformTypedReadTest, PassesTheDefaultAsTextAndReadsTheAnswer)
+{
+    const TypedReadCase& c = GetParam();
+    connection->answer = c.answer;
+    EXPECT_EQ(c.read(), c.expected) << c.name;
+    EXPECT_EQ(connection->reads, 1) << c.name;
+    EXPECT_EQ(connection->lastKey, "K") << c.name;
+    EXPECT_EQ(connection->lastDefault, c.defaultText) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, CrossPlatformTypedReadTest,
+    ::testing::Values(
+        // Absent keys: the platform answers the default text, which reads back as the default.
+        TypedReadCase{"int default", []() -> double { return CrossPlatform::getIntForKey("K", -5); }, nullptr, "-5",
+                      -5},
+        TypedReadCase{"long default", []() -> double { return CrossPlatform::getLongForKey("K", 1700000000L); },
+                      nullptr, "1700000000", 1700000000},
+        TypedReadCase{"bool default true", []() -> double { return CrossPlatform::getBoolForKey("K", true); }, nullptr,
+                      "1", 1},
+        TypedReadCase{"bool default false", []() -> double { return CrossPlatform::getBoolForKey("K", false); },
+                      nullptr, "0", 0},
+        TypedReadCase{"float default 0.1", []() -> double { return CrossPlatform::getFloatForKey("K", 0.1F); }, nullptr,
+                      "0.1", static_cast<double>(0.1F)},
+        // The default itself goes through the six-digit text form.
+        TypedReadCase{"float default 1234567",
+                      []() -> double { return CrossPlatform::getFloatForKey("K", 1234567.0F); }, nullptr, "1.23457e+06",
+                      1234570},
+        // An unreachable store answers empty text: the typed reads give 0 whatever the default.
+        TypedReadCase{"int unreachable", []() -> double { return CrossPlatform::getIntForKey("K", 7); }, "", "7", 0},
+        TypedReadCase{"long unreachable", []() -> double { return CrossPlatform::getLongForKey("K", 9L); }, "", "9", 0},
+        TypedReadCase{"bool unreachable", []() -> double { return CrossPlatform::getBoolForKey("K", true); }, "", "1",
+                      0},
+        TypedReadCase{"float unreachable", []() -> double { return CrossPlatform::getFloatForKey("K", 2.5F); }, "",
+                      "2.5", 0},
+        // Stored answers win over the default.
+        TypedReadCase{"bool stored 2", []() -> double { return CrossPlatform::getBoolForKey("K", false); }, "2", "0",
+                      1},
+        TypedReadCase{"bool stored -1", []() -> double { return CrossPlatform::getBoolForKey("K", false); }, "-1", "0",
+                      1},
+        TypedReadCase{"bool stored words", []() -> double { return CrossPlatform::getBoolForKey("K", true); }, "yes",
+                      "1", 0},
+        TypedReadCase{"int stored", []() -> double { return CrossPlatform::getIntForKey("K", 0); }, " -12abc", "0",
+                      -12},
+        TypedReadCase{"raw default", []() -> double { return CrossPlatform::getKeychainData("K", "dflt").size(); },
+                      nullptr, "dflt", 4}));
 
 // --- writing typed values ------------------------------------------------------------------
 
@@ -297,7 +417,21 @@ TEST_F(CrossPlatformFixture, MissingOpenerIsLoggedNotFatal)
 {
     desktop()->setOpener("/nonexistent/opener-program");
     CrossPlatform::openLink("https://halyard.invalid/");
-    EXPECT_TRUE(headless.log().contains("cannot start /nonexistent/opener-program"));
+    // The facade's line comes first, also when opening then fails.
+    const std::vector<std::string> lines = headless.logLines();
+    size_t facade = lines.size();
+    size_t failure = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (facade == lines.size() &&
+            lines[i].find("openLink = https://halyard.invalid/, platform = 2") != std::string::npos) {
+            facade = i;
+        }
+        if (failure == lines.size() && lines[i].find("cannot start /nonexistent/opener-program") != std::string::npos) {
+            failure = i;
+        }
+    }
+    ASSERT_LT(failure, lines.size());
+    EXPECT_LT(facade, failure);
 }
 
 }  // namespace
