@@ -17,6 +17,8 @@
 #include "TestPictures.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
+#include "render/Texture.h"
+#include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
 
 namespace {
@@ -59,6 +61,29 @@ TEST_F(BootedGame, CellSizeFollowsTheVisibleWidthOnEveryWindow)
     EXPECT_FLOAT_EQ(GameConst::CELL_WIDTH, 10.0F);
     EXPECT_FLOAT_EQ(GameConst::OFFSET_X, 0.0F);
     EXPECT_FLOAT_EQ(GameConst::OFFSET_Y, 0.0F);
+}
+
+TEST(GameManagerConst, CellSizeIsTheVisibleWidthOverOneHundredTwentyEight)
+{
+    const struct {
+        float designWidth;
+        float cell;
+        const char* line;
+    } cases[] = {{1280.0F, 10.0F, "cell size 10.000000"},
+                 {1920.0F, 15.0F, "cell size 15.000000"},
+                 {960.0F, 7.5F, "cell size 7.500000"}};
+    for (const auto& c : cases) {
+        keel::test::HeadlessApp headless;
+        headless.app().getView().setDesignResolutionSize(c.designWidth, 720.0F, keel::ResolutionPolicy::FIXED_WIDTH);
+        GameConst::OFFSET_X = 3.0F;
+        GameConst::OFFSET_Y = -4.0F;
+        GameManager::getInstance()->initConst();
+        EXPECT_FLOAT_EQ(GameConst::CELL_WIDTH, c.cell) << c.designWidth;
+        EXPECT_FLOAT_EQ(GameConst::CELL_HEIGHT, c.cell) << c.designWidth;
+        EXPECT_FLOAT_EQ(GameConst::OFFSET_X, 0.0F) << c.designWidth;
+        EXPECT_FLOAT_EQ(GameConst::OFFSET_Y, 0.0F) << c.designWidth;
+        EXPECT_EQ(headless.log().count(c.line), 1U) << c.designWidth;
+    }
 }
 
 struct LevelCase {
@@ -182,10 +207,21 @@ TEST_F(BootedGame, EnteringAMapAddsItsEnemySheetsAndLeavingFreesThem)
     for (const std::string& sheet : list) {
         EXPECT_TRUE(frames->isSheetLoaded(sheet)) << sheet;
     }
+    // The map's ground and mesh pictures are frames too; leaving frees them and nothing else.
+    const DataMap* dataMap = DataManager::getInstance()->getDataMap(5);
+    ASSERT_NE(dataMap, nullptr);
+    auto texture = keel::Texture::create(keel::test::solidImage(4, 4, keel::Color4B(0, 0, 255, 255)));
+    for (const std::string& name : {dataMap->getImgGround(), dataMap->getImgMesh(), std::string("Keep.png")}) {
+        frames->addSpriteFrame(keel::SpriteFrame::create(texture), name);
+        ASSERT_NE(frames->getSpriteFrameByName(name), nullptr) << name;
+    }
     game()->goHome();
     for (const std::string& sheet : list) {
         EXPECT_FALSE(frames->isSheetLoaded(sheet)) << sheet;
     }
+    EXPECT_EQ(frames->getSpriteFrameByName(dataMap->getImgGround()), nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName(dataMap->getImgMesh()), nullptr);
+    EXPECT_NE(frames->getSpriteFrameByName("Keep.png"), nullptr);
 }
 
 struct EnterCase {
