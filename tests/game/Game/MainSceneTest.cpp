@@ -33,6 +33,20 @@ TEST_F(BootedGame, TheOneSceneHoldsTheMainLayerUnderFiveLayers)
     EXPECT_EQ(main->getOpacity(), 255);
     EXPECT_EQ(headless.app().getView().getTitle(), "Halyard");
     EXPECT_DOUBLE_EQ(headless.app().getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(headless.app().getView().getDesignResolutionSize(), keel::Size(1280, 720));
+}
+
+TEST(AppDelegateSurface, AsksForEightBitColourDepthTwentyFourAndStencilEight)
+{
+    AppDelegate delegate;
+    keel::SurfaceAttributes attributes{5, 6, 5, 0, 16, 0};
+    delegate.onSurfaceAttributes(attributes);
+    EXPECT_EQ(attributes.red, 8);
+    EXPECT_EQ(attributes.green, 8);
+    EXPECT_EQ(attributes.blue, 8);
+    EXPECT_EQ(attributes.alpha, 8);
+    EXPECT_EQ(attributes.depth, 24);
+    EXPECT_EQ(attributes.stencil, 8);
 }
 
 TEST_F(BootedGame, LayersLetTouchesThrough)
@@ -96,8 +110,13 @@ TEST(GUIManagerBeforeTheScene, OrientationChangeDoesNothing)
     keel::test::HeadlessApp headless;
     GUIManager::getInstance()->updateOrientationChanged();
     EXPECT_EQ(HLayerMgr::rootScene, nullptr);
-    EXPECT_EQ(GUIManager::getInstance(), GUIManager::getInstance());
     EXPECT_FALSE(GUIManager::getInstance()->guiControl->isShown());
+    // The layer manager was not made early: made now, its five layers land in the scene.
+    keel::Ref<keel::Scene> scene = keel::Scene::create();
+    HLayerMgr::rootScene = scene.get();
+    ASSERT_NE(HLayerMgr::getInstance(), nullptr);
+    EXPECT_EQ(scene->getChildren().size(), 5U);
+    HLayerMgr::rootScene = nullptr;
 }
 
 }  // namespace
