@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,36 @@ TEST_F(HDownloadFileTest, TwoDownloadsOfOneNameEachRunTheirCallback)
     EXPECT_EQ(download->getPendingCount(), 0U);
     EXPECT_EQ(readFile(headless.writableDir() + "icon.png"), "PNGDATA");
     EXPECT_EQ(headless.log().count("download finished: " + headless.writableDir() + "icon.png"), 2U);
+}
+
+TEST_F(HDownloadFileTest, EachCallbackWaitsForItsOwnDownload)
+{
+    // Two downloads of one name; the first answer is held until the second download's call-back
+    // has run, so a call-back tied to the wrong download would run too early.
+    std::atomic<bool> secondDone{false};
+    server.server().Get("/banner.png", [&](const httplib::Request& request, httplib::Response& response) {
+        if (request.get_param_value("n") == "1") {
+            for (int i = 0; i < 2000 && !secondDone.load() && !server.stopping(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            response.set_content("FIRST", "image/png");
+        } else {
+            response.set_content("SECOND", "image/png");
+        }
+    });
+    server.start();
+    HDownloadFile* download = HDownloadFile::getInstance();
+    std::vector<int> order;
+    download->downloadAsynch(server.url("/banner.png?n=1").c_str(), "banner.png", [&]() { order.push_back(1); });
+    download->downloadAsynch(server.url("/banner.png?n=2").c_str(), "banner.png", [&]() {
+        order.push_back(2);
+        secondDone = true;
+    });
+    ASSERT_TRUE(stepUntil([&]() { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_EQ(download->getPendingCount(), 0U);
+    // The download that ended last is the file that stays.
+    EXPECT_EQ(readFile(headless.writableDir() + "banner.png"), "FIRST");
 }
 
 TEST_F(HDownloadFileTest, AFailureIsLoggedAndTheCallbackNeverRuns)
