@@ -1,9 +1,12 @@
 // The configuration loader against small fixture property lists: fields, conversions, defaults,
 // required keys, bad files, and the cache (same record, file read once, a miss caches nothing).
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,179 @@ TEST_F(DataManagerTest, WaveWithoutTurnsIsEmpty)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->getListTurn().empty());
     EXPECT_EQ(w->getId(), 1);
+}
+
+// Every tower key with a value no other key holds, so that a key read into the wrong field, or
+// read as defaulted where it is required, shows.
+struct TowerKey {
+    const char* key;
+    keel::Value value;
+    std::function<std::string(const DataTower&)> field;
+};
+
+std::string num(double v)
+{
+    return std::to_string(v);
+}
+
+const std::vector<TowerKey>& towerKeys()
+{
+    static const std::vector<TowerKey> keys = {
+        {"CostUpgrade", keel::Value(1.5), [](const DataTower& t) { return num(t.getCostUpgrade()); }},
+        {"CostUnlock", keel::Value(2.5), [](const DataTower& t) { return num(t.getCostUnlock()); }},
+        {"CostBuild", keel::Value(3.5), [](const DataTower& t) { return num(t.getCostBuild()); }},
+        {"FireTime", keel::Value(4.5), [](const DataTower& t) { return num(t.getFireTime()); }},
+        {"BulletSpeed", keel::Value(5.5), [](const DataTower& t) { return num(t.getBulletSpeed()); }},
+        {"Range", keel::Value(6.5), [](const DataTower& t) { return num(t.getRange()); }},
+        {"Damage", keel::Value(7.5), [](const DataTower& t) { return num(t.getDamage()); }},
+        {"Type", keel::Value(3), [](const DataTower& t) { return num(static_cast<int>(t.getType())); }},
+        {"Img", keel::Value("img.png"), [](const DataTower& t) { return t.getImg(); }},
+        {"BulletImg", keel::Value("bullet.png"), [](const DataTower& t) { return t.getBulletImg(); }},
+        {"NumFrame", keel::Value(9), [](const DataTower& t) { return num(t.getNumFrame()); }},
+        {"Size", keel::Value(10.5), [](const DataTower& t) { return num(t.getSize()); }},
+        {"AffectSpeed", keel::Value(11.5), [](const DataTower& t) { return num(t.getAffectSpeed()); }},
+        {"BuildTime", keel::Value(12.5), [](const DataTower& t) { return num(t.getBuildTime()); }},
+        {"NumBarrel", keel::Value(13), [](const DataTower& t) { return num(t.getNumBarrel()); }},
+        {"AffectFireHealth", keel::Value(14.5), [](const DataTower& t) { return num(t.getAffectFireHealth()); }},
+        {"AffectFireTime", keel::Value(15.5), [](const DataTower& t) { return num(t.getAffectFireTime()); }},
+        {"Name", keel::Value("Name"), [](const DataTower& t) { return t.getName(); }},
+        {"UpgradeTime", keel::Value(16.5), [](const DataTower& t) { return num(t.getUpgradeTime()); }},
+        {"ImgFloor", keel::Value("floor.png"), [](const DataTower& t) { return t.getImgFloor(); }},
+        {"DistanceAffect", keel::Value(17.5), [](const DataTower& t) { return num(t.getDistanceAffect()); }},
+    };
+    return keys;
+}
+
+keel::ValueMap wholeTower()
+{
+    keel::ValueMap root;
+    for (const TowerKey& k : towerKeys()) {
+        root[k.key] = k.value;
+    }
+    return root;
+}
+
+TEST(DataTowerKeysTest, EveryKeyLandsInItsOwnField)
+{
+    const keel::Ref<DataTower> t = DataManager::buildDataTower(5, 2, wholeTower(), "tower.plist");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getId(), 5);
+    EXPECT_EQ(t->getLevel(), 2);
+    for (const TowerKey& k : towerKeys()) {
+        const std::string expected = k.value.isNumber() ? num(k.value.asDouble()) : k.value.asString();
+        EXPECT_EQ(k.field(*t), expected) << k.key;
+    }
+}
+
+TEST(DataTowerKeysTest, EveryKeyIsRequired)
+{
+    for (const TowerKey& k : towerKeys()) {
+        keel::LogCapture log;
+        keel::ValueMap root = wholeTower();
+        root.erase(k.key);
+        EXPECT_FALSE(DataManager::buildDataTower(5, 2, root, "tower.plist")) << k.key << " is not required";
+        EXPECT_TRUE(log.contains("tower.plist") && log.contains(std::string("\"") + k.key + "\""))
+            << "no line names " << k.key;
+    }
+}
+
+// A map root with every required key; the nested arrays may be empty.
+keel::ValueMap wholeMap()
+{
+    keel::ValueMap root;
+    root["ImgMesh"] = keel::Value("mesh.png");
+    root["ImgGround"] = keel::Value("ground.png");
+    root["NumWave"] = keel::Value(4);
+    for (const char* key : {"ArrPath", "ArrBridge", "ArrBuildable", "ArrObstacle"}) {
+        root[key] = keel::Value(keel::ValueVector{});
+    }
+    root["ArrWeapon"] = keel::Value(keel::ValueVector{keel::Value(0), keel::Value(1)});
+    root["Health"] = keel::Value(20);
+    root["Money"] = keel::Value(300);
+    root["PosX"] = keel::Value(-10.5);
+    root["PosY"] = keel::Value(-20.5);
+    return root;
+}
+
+TEST(DataMapKeysTest, EveryTopLevelKeyIsRequired)
+{
+    const keel::Ref<DataMap> whole = DataManager::buildDataMap(8, wholeMap(), "map.plist");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->getNumWave(), 4);
+    EXPECT_EQ(whole->getPos(), keel::Vec2(-10.5F, -20.5F));
+    const keel::ValueMap complete = wholeMap();
+    for (const auto& entry : complete) {
+        const std::string& key = entry.first;
+        keel::LogCapture log;
+        keel::ValueMap root = complete;
+        root.erase(key);
+        EXPECT_FALSE(DataManager::buildDataMap(8, root, "map.plist")) << key << " is not required";
+        EXPECT_TRUE(log.contains("map.plist") && log.contains("\"" + key + "\"")) << "no line names " << key;
+    }
+}
+
+// A record that could not be built is not remembered: once its file appears, the next request
+// builds it. Every getter behaves so.
+struct LateFile {
+    const char* what;
+    std::string file;  // relative to the content folder; copied from `source`
+    std::string source;
+    std::function<bool(DataManager&)> found;
+};
+
+void PrintTo(const LateFile& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class DataManagerLateFileTest : public DataManagerTest, public ::testing::WithParamInterface<LateFile> {};
+
+TEST_P(DataManagerLateFileTest, AMissIsNotCached)
+{
+    const LateFile& c = GetParam();
+    const std::string dir = copyFixtures();
+    EXPECT_FALSE(c.found(*data())) << "the file is not there yet";
+    fs::create_directories(fs::path(dir + "/" + c.file).parent_path());
+    fs::copy_file(dir + "/" + c.source, dir + "/" + c.file);
+    EXPECT_TRUE(c.found(*data())) << "the earlier miss was cached";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryGetter, DataManagerLateFileTest,
+    ::testing::Values(LateFile{"tower", "Config/Tower/Tower2_7.plist", "Config/Tower/Tower2_0.plist",
+                               [](DataManager& d) { return d.getDataTower(2, 7) != nullptr; }},
+                      LateFile{"enemy", "Config/Enemy/Enemy8.plist", "Config/Enemy/Enemy4.plist",
+                               [](DataManager& d) { return d.getDataEnemy(8) != nullptr; }},
+                      LateFile{"map", "Config/Map/Map9/map9.plist", "Config/Map/Map3/map3.plist",
+                               [](DataManager& d) { return d.getDataMap(9) != nullptr; }},
+                      LateFile{"wave", "Config/Map/Map3/wave3_5.plist", "Config/Map/Map3/wave3_0.plist",
+                               [](DataManager& d) { return d.getDataWave(3, 5) != nullptr; }}),
+    [](const ::testing::TestParamInfo<LateFile>& p) { return std::string(p.param.what); });
+
+// The cache keys join the two numbers with "_", so tower 1 level 12 and tower 11 level 2 (and the
+// waves of the same numbers) are different records.
+TEST_F(DataManagerTest, KeysOfTwoNumbersDoNotCollide)
+{
+    const std::string dir = copyFixtures();
+    fs::copy_file(dir + "/Config/Tower/Tower2_0.plist", dir + "/Config/Tower/Tower1_12.plist");
+    fs::copy_file(dir + "/Config/Tower/Tower2_1.plist", dir + "/Config/Tower/Tower11_2.plist");
+    fs::create_directories(dir + "/Config/Map/Map1");
+    fs::create_directories(dir + "/Config/Map/Map11");
+    fs::copy_file(dir + "/Config/Map/Map3/wave3_0.plist", dir + "/Config/Map/Map1/wave1_12.plist");
+    fs::copy_file(dir + "/Config/Map/Map3/wave3_1.plist", dir + "/Config/Map/Map11/wave11_2.plist");
+
+    const DataTower* a = data()->getDataTower(1, 12);
+    const DataTower* b = data()->getDataTower(11, 2);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->getLevel(), 12);
+    EXPECT_EQ(b->getLevel(), 2);
+    const DataWave* w = data()->getDataWave(1, 12);
+    const DataWave* v = data()->getDataWave(11, 2);
+    ASSERT_TRUE(w != nullptr && v != nullptr);
+    EXPECT_NE(w, v);
+    EXPECT_EQ(w->getListTurn().size(), 2U);
+    EXPECT_TRUE(v->getListTurn().empty());
 }
 
 }  // namespace
