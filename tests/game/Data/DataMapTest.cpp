@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"the nine touched cells suffice", {{1, 1, 3, 3}}, {2.5F, 2.5F}, 1.0F, true},
         CircleCase{"a touched cell missing", {{1, 1, 3, 2}}, {2.5F, 2.5F}, 1.0F, false},
         CircleCase{"a touched corner cell missing", {{1, 1, 2, 3}, {3, 1, 1, 2}}, {2.5F, 2.5F}, 1.0F, false},
+        // The walk starts at the floored extent: the lowest row and column are touched too.
+        CircleCase{"the lowest touched cell missing", {{2, 1, 2, 3}, {1, 2, 1, 2}}, {2.5F, 2.5F}, 1.0F, false},
         // No corner lies strictly inside a half-cell circle in the middle of a cell.
         CircleCase{"radius 0.5 in a cell's middle touches nothing", {}, {10.5F, 10.5F}, 0.5F, true},
         // Only corners count: the centre cell itself need not be buildable.

@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{{0, 0}, {0, -10}, 90.0F}, AngleCase{{0, 0}, {-10, 0}, 180.0F},
                       AngleCase{{1, 2}, {3, 4}, -45.0F}, AngleCase{{0, 0}, {-3, -7}, 113.198593F},
                       // Float atan2 and product, double division: all-double maths gives -126.869896.
-                      AngleCase{{5, 5}, {2, 9}, -126.869904F}));
+                      AngleCase{{5, 5}, {2, 9}, -126.869904F},
+                      // Each step at its own precision: dividing in float gives -63.434948, the
+                      // product in double -84.8055649, atan2 in double -21.8014069.
+                      AngleCase{{0, 0}, {1, 2}, -63.4349518F}, AngleCase{{0, 0}, {1, 11}, -84.8055725F},
+                      AngleCase{{0, 0}, {5, 2}, -21.8014107F}));
 
 TEST(GameUtilityTest, MeshCellsBecomeMapUnits)
 {
@@ -134,7 +138,8 @@ protected:
 
 TEST_F(PreloadContentTest, TexturesInOrderOfFirstAppearanceWithoutRepeats)
 {
-    // Map 7's waves use the kinds 3, 1 then 3, 2; its third wave has no file.
+    // Map 7's waves use the kinds 3, 1 then 3, 2; its third wave has no file, and the file of a
+    // fourth wave, past NumWave 3, brings kind 9, which no battle of the map meets.
     const std::vector<std::string> expected = {"Map/Map3/ground.png", "Map/Map3/mesh.png", "PackContent/Enemy3.pvr.ccz",
                                                "PackContent/Enemy1.pvr.ccz", "PackContent/Enemy2.pvr.ccz"};
     EXPECT_EQ(GameUtility::getPreloadContentMap(7, false), expected);
