@@ -1,7 +1,6 @@
 #include "Data/DataManager.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,21 @@ namespace {
 std::string joinKey(int a, int b)
 {
     return std::to_string(a) + "_" + std::to_string(b);
+}
+
+// Whether text starts, after white space, with the decimal number the value type parses from
+// it (sign, digits, point). Hex, "inf" and "nan" are not numbers there: they would read as 0.
+bool startsWithDecimal(const std::string& text)
+{
+    size_t i = text.find_first_not_of(" \t\n\r");
+    if (i == std::string::npos) {
+        return false;
+    }
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    const auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    return digit(i) || (i < text.size() && text[i] == '.' && digit(i + 1));
 }
 
 // Reads the keys of one dictionary of one file, logging every key that is missing where it is
@@ -124,17 +138,13 @@ private:
         case Value::Type::DOUBLE:
         case Value::Type::BOOLEAN:
             return v;
-        case Value::Type::STRING: {
+        case Value::Type::STRING:
             // Text converts by parsing; text that holds no number is a mistake worth a line.
-            const std::string& text = v->asString();
-            char* end = nullptr;
-            std::strtod(text.c_str(), &end);
-            if (end == text.c_str()) {
+            if (!startsWithDecimal(v->asString())) {
                 wrongKind(key, "a number", required);
                 return nullptr;
             }
             return v;
-        }
         default:
             wrongKind(key, "a number", required);
             return nullptr;

@@ -387,6 +387,34 @@ TEST(DataTowerKeysTest, EveryKeyIsRequired)
     }
 }
 
+// Text converts to a number as the value type parses it; text that it would read as 0 without
+// holding a number makes a required key unusable, with a line naming the key.
+struct TextNumber {
+    const char* text;
+    bool number;
+    float value;
+};
+
+TEST(DataTowerKeysTest, TextHoldsANumberOrMakesTheFileUnusable)
+{
+    const TextNumber cases[] = {{"7.5", true, 7.5F},    {" -3", true, -3.0F}, {"1e2", true, 100.0F}, {".5", true, 0.5F},
+                                {"12abc", true, 12.0F}, {"abc", false, 0},    {"", false, 0},        {"inf", false, 0},
+                                {"nan", false, 0},      {"0x10", true, 0},    {"-", false, 0},       {".", false, 0}};
+    for (const TextNumber& c : cases) {
+        keel::LogCapture log;
+        keel::ValueMap root = wholeTower();
+        root["Range"] = keel::Value(c.text);
+        const keel::Ref<DataTower> t = DataManager::buildDataTower(5, 2, root, "tower.plist");
+        if (c.number) {
+            ASSERT_TRUE(t) << "\"" << c.text << "\" holds a number";
+            EXPECT_EQ(t->getRange(), c.value) << "\"" << c.text << "\"";
+        } else {
+            EXPECT_FALSE(t) << "\"" << c.text << "\" holds no number";
+            EXPECT_TRUE(log.contains("\"Range\"")) << "no line names the key for \"" << c.text << "\"";
+        }
+    }
+}
+
 // A map root with every required key; the nested arrays may be empty.
 keel::ValueMap wholeMap()
 {
