@@ -414,6 +414,9 @@ void ContentLint::checkMap(int map)
                 report(file, at, "a waypoint needs numbers X and Y");
                 continue;
             }
+            if (wp.count("Width") == 0 || !isNumber(wp.at("Width"))) {
+                report(file, at + ".Width", "a waypoint needs a number Width (it would read as 0)");
+            }
             const float x = std::trunc(wp.at("X").asFloat());
             const float y = std::trunc(wp.at("Y").asFloat());
             if (x < 0 || x > DataMap::MESH_COLUMNS - 1 || y < 0 || y > DataMap::MESH_ROWS - 1) {
@@ -618,6 +621,15 @@ void ContentLint::checkMap(int map)
                 report(waveFile, where, "a turn must be a dictionary");
                 continue;
             }
+            // The game reads a missing turn or pack key as 0; the data states every one.
+            for (const char* key : {"NextTime", "Delay", "Repeat"}) {
+                if (!turn[key].isNumber()) {
+                    report(waveFile, where + "." + key, "must be a number (a missing one reads as 0)");
+                }
+            }
+            if (turn["ArrPack"].getType() != Value::Type::VECTOR) {
+                report(waveFile, where + ".ArrPack", "must be an array of packs");
+            }
             const int repeat = turn["Repeat"].asInt();
             if (repeat < 1) {
                 report(waveFile, where + ".Repeat",
@@ -634,6 +646,16 @@ void ContentLint::checkMap(int map)
             for (size_t k = 0; k < packs.size(); ++k) {
                 const std::string at = where + ".ArrPack[" + std::to_string(k) + "]";
                 const Value& pack = packs[k];
+                bool complete = true;
+                for (const char* key : {"IdEnemy", "IdPath", "Num"}) {
+                    if (!pack[key].isNumber()) {
+                        report(waveFile, at + "." + key, "must be a number (a missing one reads as 0)");
+                        complete = false;
+                    }
+                }
+                if (!complete) {
+                    continue;
+                }
                 const int idEnemy = pack["IdEnemy"].asInt();
                 const int idPath = pack["IdPath"].asInt();
                 const int num = pack["Num"].asInt();

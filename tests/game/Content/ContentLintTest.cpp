@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"view-outside", "Config/Map/Map6/map6.plist: PosX: starting view must lie in"},
         Fault{"pack-bad-path", "Config/Map/Map0/wave0_0.plist: ArrTurn[0].ArrPack[0].IdPath: path 3 does not exist"},
         Fault{"pack-unknown-enemy", "Config/Map/Map1/wave1_1.plist: ArrTurn[0].ArrPack[0].IdEnemy: enemy kind 42"},
+        Fault{"pack-key-missing", "Config/Map/Map0/wave0_0.plist: ArrTurn[0].ArrPack[0].IdPath: must be a number"},
+        Fault{"waypoint-width-missing", "Config/Map/Map4/map4.plist: ArrPath[0][1].Width: a waypoint needs a number"},
         Fault{"turn-repeat-zero", "Config/Map/Map2/wave2_1.plist: ArrTurn[0].Repeat: every turn must repeat"},
         Fault{"air-without-rocket", "Config/Map/Map0/wave0_1.plist: ArrTurn[0].ArrPack[1].IdEnemy: air enemy kind 3"},
         Fault{"wave-weaker", "Config/Map/Map4/wave4_5.plist: ArrTurn: wave is weaker"},
