@@ -35,6 +35,36 @@ std::string readFile(const std::string& path)
 
 // --- start --------------------------------------------------------------------------------
 
+// A sheet of one 4 × 4 frame with its picture, in a folder searched first.
+void writeSheet(const keel::test::TempDir& folder, const std::string& sheet)
+{
+    const std::string base =
+        sheet.substr(sheet.find_last_of('/') + 1, sheet.find_last_of('.') - sheet.find_last_of('/') - 1);
+    folder.write(sheet,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                 "<key>frames</key><dict><key>" +
+                     base +
+                     "_0.png</key><dict>"
+                     "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
+                     "<key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict></dict>"
+                     "<key>metadata</key><dict><key>textureFileName</key><string>" +
+                     base +
+                     ".png</string></dict>"
+                     "</dict></plist>\n");
+    const std::string png = sheet.substr(0, sheet.find_last_of('.')) + ".png";
+    folder.write(png, "");
+    ASSERT_TRUE(
+        keel::ImageCodec::savePng(keel::test::solidImage(4, 4, keel::Color4B(255, 0, 0, 255)), folder.file(png)));
+}
+
+// Such a sheet for each enemy sheet a map lists.
+void writeEnemySheets(const keel::test::TempDir& folder, int map)
+{
+    for (const std::string& sheet : GameUtility::getPreloadContentMap(map, true)) {
+        writeSheet(folder, sheet);
+    }
+}
+
 TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
 {
     boot(false);
@@ -43,14 +73,41 @@ TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
     EXPECT_TRUE(headless.log().contains("cell size 10.000000"));
     ASSERT_TRUE(gui()->guiSplash->isShown());
     EXPECT_EQ(gui()->guiSplash->getFiles(), (std::vector<std::string>{"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"}));
-    EXPECT_EQ(recorder->count(Call::PRELOAD_MUSIC), 2U);
-    EXPECT_EQ(recorder->count(Call::PRELOAD_EFFECT), 9U);
+    std::vector<std::string> music;
+    std::vector<std::string> effects;
+    for (const auto& e : recorder->getEvents()) {
+        if (e.call == Call::PRELOAD_MUSIC) {
+            music.push_back(e.file);
+        } else if (e.call == Call::PRELOAD_EFFECT) {
+            effects.push_back(e.file);
+        }
+    }
+    EXPECT_EQ(music, (std::vector<std::string>{"Audio/BackgroundMusic.mp3", "Audio/Home.mp3"}));
+    EXPECT_EQ(effects, (std::vector<std::string>{"Audio/MachineGun.mp3", "Audio/Rocket.mp3", "Audio/Electricity.mp3",
+                                                 "Audio/Fire.mp3", "Audio/Tank.mp3", "Audio/Upgrade.wav",
+                                                 "Audio/BtnPlay.wav", "Audio/BtnTouch.wav", "Audio/Beep.wav"}));
     EXPECT_FALSE(gui()->guiWorldMap->isShown());
 
     ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
     EXPECT_EQ(game()->getState(), GameState::NONE);
     EXPECT_EQ(game()->getLevel(), 0);
+}
+
+TEST_F(BootedGame, TheLoadingSheetComesAtOnceTheGameSheetWithTheWorldMap)
+{
+    keel::test::TempDir sheets;
+    writeSheet(sheets, "PackContent/Loading.plist");
+    writeSheet(sheets, "PackContent/Graphic.plist");
+    keel::Files::getInstance()->setSearchPaths({sheets.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();
+    boot(false);
+    // The splash needs the loading sheet while it is up; the game's sheet waits for startGame.
+    EXPECT_TRUE(frames->isSheetLoaded("PackContent/Loading.plist"));
+    EXPECT_FALSE(frames->isSheetLoaded("PackContent/Graphic.plist"));
+    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
+    EXPECT_TRUE(frames->isSheetLoaded("PackContent/Graphic.plist"));
+    EXPECT_TRUE(gui()->guiWorldMap->isShown());
 }
 
 TEST_F(BootedGame, CellSizeFollowsTheVisibleWidthOnEveryWindow)
@@ -167,30 +224,6 @@ TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
     EXPECT_TRUE(gui()->guiControl->isShown());
     EXPECT_EQ(ObjectManager::getInstance()->getIdMap(), 5);
     EXPECT_TRUE(CrossPlatform::getBoolForKey("Hard5", false));
-}
-
-// Sheets of one 4 × 4 frame for each enemy sheet a map lists, in a folder searched first.
-void writeEnemySheets(const keel::test::TempDir& folder, int map)
-{
-    for (const std::string& sheet : GameUtility::getPreloadContentMap(map, true)) {
-        const std::string base =
-            sheet.substr(sheet.find_last_of('/') + 1, sheet.find_last_of('.') - sheet.find_last_of('/') - 1);
-        folder.write(sheet,
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                     "<key>frames</key><dict><key>" +
-                         base +
-                         "_0.png</key><dict>"
-                         "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
-                         "<key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict></dict>"
-                         "<key>metadata</key><dict><key>textureFileName</key><string>" +
-                         base +
-                         ".png</string></dict>"
-                         "</dict></plist>\n");
-        const std::string png = sheet.substr(0, sheet.find_last_of('.')) + ".png";
-        folder.write(png, "");
-        ASSERT_TRUE(
-            keel::ImageCodec::savePng(keel::test::solidImage(4, 4, keel::Color4B(255, 0, 0, 255)), folder.file(png)));
-    }
 }
 
 TEST_F(BootedGame, EnteringAMapAddsItsEnemySheetsAndLeavingFreesThem)
