@@ -595,6 +595,7 @@ void ContentLint::checkMap(int map)
     }
     const bool rocket = std::find(weapons.begin(), weapons.end(), 1) != weapons.end();
     double previousWave = 0;
+    bool havePrevious = false;
     double strongest = 0;
     for (int w = 0; w < numWave; ++w) {
         const std::string waveFile = DataManager::waveFileName(map, w);
@@ -678,13 +679,14 @@ void ContentLint::checkMap(int map)
                 strength += static_cast<double>(std::max(repeat, 0)) * num * enemy->second.normalHealth;
             }
         }
-        // Difficulty rises: no wave is weaker than the one before it.
-        if (strength < previousWave) {
+        // Difficulty rises: every wave is harder than the one before it (a repeat is no rise).
+        if (havePrevious && strength <= previousWave) {
             report(waveFile, "ArrTurn",
-                   "wave is weaker (" + number(std::round(strength)) + " health) than the wave before it (" +
+                   "wave is not harder (" + number(std::round(strength)) + " health) than the wave before it (" +
                        number(std::round(previousWave)) + ")");
         }
         previousWave = strength;
+        havePrevious = true;
         strongest = std::max(strongest, strength);
     }
     if (files->exists(DataManager::waveFileName(map, std::max(numWave, 0)))) {
