@@ -169,9 +169,18 @@ void CrossPlatform::setBoolForKey(std::string key, bool value)
 float CrossPlatform::getFloatForKey(std::string key, float defaultValue)
 {
     const double value = parseDouble(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
-    // Narrowing a double beyond the float range is undefined; it reads as the infinity it means.
-    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    // Narrowing a double beyond the float range is undefined, so it is spelled out as rounding to
+    // nearest does it: up to half a step past the largest float (2^128 − 2^103, exclusive) still
+    // rounds to it — "3.4028235e38", the shortest text that reads back as the largest float, is
+    // such a value — and from there on the value is the infinity it means.
+    const double magnitude = std::fabs(value);
+    const double roundsToInfinity = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    const float sign = value < 0 ? -1.0F : 1.0F;
+    if (magnitude >= roundsToInfinity) {
+        return sign * std::numeric_limits<float>::infinity();
+    }
+    if (magnitude > static_cast<double>(std::numeric_limits<float>::max())) {
+        return sign * std::numeric_limits<float>::max();
     }
     return static_cast<float>(value);
 }

@@ -89,16 +89,22 @@ TEST_P(CrossPlatformFloatReadTest, ReadsDecimalNumber)
     EXPECT_EQ(CrossPlatform::getFloatForKey("Value", 9.0F), GetParam().expected) << '"' << GetParam().stored << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CrossPlatformFloatReadTest,
-                         ::testing::Values(FloatReadCase{"0.1", 0.1F}, FloatReadCase{"1.23457e+06", 1234570.0F},
-                                           FloatReadCase{"-2.5", -2.5F}, FloatReadCase{"  3", 3.0F},
-                                           FloatReadCase{"+.5", 0.5F}, FloatReadCase{"7.", 7.0F},
-                                           FloatReadCase{"1e", 1.0F}, FloatReadCase{"2E-2x", 0.02F},
-                                           FloatReadCase{"abc", 0.0F}, FloatReadCase{"", 0.0F},
-                                           FloatReadCase{".", 0.0F}, FloatReadCase{"inf", 0.0F},
-                                           FloatReadCase{"nan", 0.0F}, FloatReadCase{"0x10", 0.0F},
-                                           FloatReadCase{"1e999", std::numeric_limits<float>::infinity()},
-                                           FloatReadCase{"-1e999", -std::numeric_limits<float>::infinity()}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CrossPlatformFloatReadTest,
+    ::testing::Values(FloatReadCase{"0.1", 0.1F}, FloatReadCase{"1.23457e+06", 1234570.0F},
+                      FloatReadCase{"-2.5", -2.5F}, FloatReadCase{"  3", 3.0F}, FloatReadCase{"+.5", 0.5F},
+                      FloatReadCase{"7.", 7.0F}, FloatReadCase{"1e", 1.0F}, FloatReadCase{"2E-2x", 0.02F},
+                      FloatReadCase{"abc", 0.0F}, FloatReadCase{"", 0.0F}, FloatReadCase{".", 0.0F},
+                      FloatReadCase{"inf", 0.0F}, FloatReadCase{"nan", 0.0F}, FloatReadCase{"0x10", 0.0F},
+                      // The shortest text that reads back as the largest float lies just above it as a
+                      // double and still rounds to it; only half a step past it (2^128 − 2^103) is infinity.
+                      FloatReadCase{"3.4028235e38", std::numeric_limits<float>::max()},
+                      FloatReadCase{"-3.4028235e+38", -std::numeric_limits<float>::max()},
+                      FloatReadCase{"3.40282356779733e38", std::numeric_limits<float>::max()},
+                      FloatReadCase{"3.4028235677973366e38", std::numeric_limits<float>::infinity()},
+                      FloatReadCase{"1e39", std::numeric_limits<float>::infinity()},
+                      FloatReadCase{"1e999", std::numeric_limits<float>::infinity()},
+                      FloatReadCase{"-1e999", -std::numeric_limits<float>::infinity()}));
 
 // What the typed reads hand to the platform and how they read its answer, seen from a
 // connection that records the default text it is given and answers as told.
