@@ -72,16 +72,26 @@ TEST_F(BootedGame, BackDuringTheSplashOnlyLogs)
 TEST_F(BootedGame, BackElsewhereAsksWhetherToLeave)
 {
     boot();
-    for (int map : {-1, 5}) {
-        if (map >= 0) {
-            game()->enterMap(map);  // once on the world map, once in a battle
-        }
+    // On the world map, in a battle, on the win screen, on the lose screen.
+    const struct {
+        const char* where;
+        void (*go)(GameManager* game);
+    } places[] = {{"world map", [](GameManager*) {}},
+                  {"battle", [](GameManager* game) { game->enterMap(5); }},
+                  {"win", [](GameManager* game) { game->endGame(5, true); }},
+                  {"lose", [](GameManager* game) {
+                       game->replayGame();
+                       game->endGame(5, false);
+                   }}};
+    for (const auto& place : places) {
+        place.go(game());
         gui()->guiExitGame->hideGUI(false);
         headless.keyRelease(keel::KeyCode::BACK);
-        ASSERT_TRUE(gui()->guiExitGame->isShown()) << map;
-        EXPECT_EQ(gui()->guiExitGame->getMessage(), HLocalizedString("MESSAGE_CONFIRM_EXIT_GAME", ""));
-        EXPECT_NE(gui()->guiExitGame->getMessage(), "MESSAGE_CONFIRM_EXIT_GAME");
+        ASSERT_TRUE(gui()->guiExitGame->isShown()) << place.where;
+        EXPECT_EQ(gui()->guiExitGame->getMessage(), HLocalizedString("MESSAGE_CONFIRM_EXIT_GAME", "")) << place.where;
+        EXPECT_NE(gui()->guiExitGame->getMessage(), "MESSAGE_CONFIRM_EXIT_GAME") << place.where;
     }
+    EXPECT_TRUE(gui()->guiLose->isShown());
 }
 
 TEST_F(BootedGame, OtherKeysAreIgnored)
