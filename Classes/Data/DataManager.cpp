@@ -134,9 +134,15 @@ private:
         }
         switch (v->getType()) {
         case Value::Type::INTEGER:
+        case Value::Type::BOOLEAN:
+            return v;
         case Value::Type::FLOAT:
         case Value::Type::DOUBLE:
-        case Value::Type::BOOLEAN:
+            // A property list may spell "nan" or "inf"; no field has a use for them.
+            if (!std::isfinite(v->asDouble())) {
+                wrongKind(key, "a finite number", required);
+                return nullptr;
+            }
             return v;
         case Value::Type::STRING:
             // Text converts by parsing; text that holds no number is a mistake worth a line.

@@ -1,5 +1,6 @@
 // The configuration loader against small fixture property lists: fields, conversions, defaults,
 // required keys, bad files, and the cache (same record, file read once, a miss caches nothing).
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -413,6 +414,36 @@ TEST(DataTowerKeysTest, TextHoldsANumberOrMakesTheFileUnusable)
             EXPECT_TRUE(log.contains("\"Range\"")) << "no line names the key for \"" << c.text << "\"";
         }
     }
+}
+
+TEST(DataTowerKeysTest, ARealThatIsNoFiniteNumberMakesTheFileUnusable)
+{
+    const double reals[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (double real : reals) {
+        keel::LogCapture log;
+        keel::ValueMap root = wholeTower();
+        root["Size"] = keel::Value(real);
+        EXPECT_FALSE(DataManager::buildDataTower(5, 2, root, "tower.plist")) << real;
+        EXPECT_TRUE(log.contains("\"Size\"")) << real;
+    }
+}
+
+TEST(DataWaveKeysTest, ARealThatIsNoFiniteNumberReadsAsItsDefault)
+{
+    keel::ValueMap turn;
+    turn["NextTime"] = keel::Value(std::nan(""));
+    turn["Delay"] = keel::Value(HUGE_VAL);
+    turn["Repeat"] = keel::Value(2);
+    keel::ValueMap root;
+    root["ArrTurn"] = keel::Value(keel::ValueVector{keel::Value(turn)});
+    keel::LogCapture log;
+    const keel::Ref<DataWave> w = DataManager::buildDataWave(0, 0, root, "wave.plist");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->getListTurn().size(), 1U);
+    EXPECT_EQ(w->getListTurn()[0]->getNextTime(), 0.0F);
+    EXPECT_EQ(w->getListTurn()[0]->getDelay(), 0.0F);
+    EXPECT_EQ(w->getListTurn()[0]->getRepeat(), 2);
+    EXPECT_TRUE(log.contains("wave.plist") && log.contains("NextTime") && log.contains("Delay"));
 }
 
 // A map root with every required key; the nested arrays may be empty.
