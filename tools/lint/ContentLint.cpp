@@ -35,9 +35,10 @@ constexpr int MIN_TOWER_SPOTS = 40;
 // How far a bridge may sit from the crossing it covers, in cells.
 constexpr float BRIDGE_REACH = 8.0F;
 
+// A number the game can use: "nan" and "inf" parse as reals but mean nothing in the data.
 bool isNumber(const Value& v)
 {
-    return v.isNumber();
+    return v.isNumber() && std::isfinite(v.asDouble());
 }
 
 std::string indexed(const std::string& name, size_t i)
@@ -419,7 +420,8 @@ void ContentLint::checkMap(int map)
             }
             const float x = std::trunc(wp.at("X").asFloat());
             const float y = std::trunc(wp.at("Y").asFloat());
-            if (x < 0 || x > DataMap::MESH_COLUMNS - 1 || y < 0 || y > DataMap::MESH_ROWS - 1) {
+            // Written so that a NaN fails too.
+            if (!(x >= 0 && x <= DataMap::MESH_COLUMNS - 1 && y >= 0 && y <= DataMap::MESH_ROWS - 1)) {
                 report(file, at, "waypoint (" + number(x) + ", " + number(y) + ") lies outside the 128 × 107 grid");
             }
             points.emplace_back(x, y);
@@ -583,7 +585,7 @@ void ContentLint::checkMap(int map)
         }
         const float x = ob.at("X").asFloat();
         const float y = ob.at("Y").asFloat();
-        if (x < 0 || x > DataMap::MESH_COLUMNS || y < 0 || y > DataMap::MESH_ROWS) {
+        if (!(x >= 0 && x <= DataMap::MESH_COLUMNS && y >= 0 && y <= DataMap::MESH_ROWS)) {
             report(file, indexed("ArrObstacle", o), "lies outside the grid");
         }
     }
@@ -624,7 +626,7 @@ void ContentLint::checkMap(int map)
             }
             // The game reads a missing turn or pack key as 0; the data states every one.
             for (const char* key : {"NextTime", "Delay", "Repeat"}) {
-                if (!turn[key].isNumber()) {
+                if (!isNumber(turn[key])) {
                     report(waveFile, where + "." + key, "must be a number (a missing one reads as 0)");
                 }
             }
@@ -649,7 +651,7 @@ void ContentLint::checkMap(int map)
                 const Value& pack = packs[k];
                 bool complete = true;
                 for (const char* key : {"IdEnemy", "IdPath", "Num"}) {
-                    if (!pack[key].isNumber()) {
+                    if (!isNumber(pack[key])) {
                         report(waveFile, at + "." + key, "must be a number (a missing one reads as 0)");
                         complete = false;
                     }

@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"map-key-missing", "Config/Map/Map0/map0.plist: NumWave: required key is missing"},
         Fault{"map-wrong-type", "Config/Map/Map1/map1.plist: ArrPath: must be an array"},
         Fault{"waypoint-outside", "Config/Map/Map2/map2.plist: ArrPath[0][3]: waypoint (130, "},
+        Fault{"waypoint-nan", "Config/Map/Map6/map6.plist: ArrPath[0][1]: a waypoint needs numbers X and Y"},
         Fault{"path-too-short", "Config/Map/Map3/map3.plist: ArrPath[0]: a path needs at least two waypoints"},
         Fault{"ground-out-of-reach",
               "Config/Map/Map0/map0.plist: ArrBuildable: only 0 spots where tower kind 0 can stand within its range"},
