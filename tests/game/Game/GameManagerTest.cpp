@@ -547,7 +547,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"plain while paused resumes", 0, GameState::PAUSED, GameState::PLAYING, 0, 0, 0},
                       RewardCase{"plain while playing", 0, GameState::PLAYING, GameState::PLAYING, 0, 0, 0},
                       RewardCase{"plain after a win", 0, GameState::WIN, GameState::WIN, 0, 0, 0},
-                      RewardCase{"plain at home", 0, GameState::NONE, GameState::NONE, 0, 0, 0}));
+                      RewardCase{"plain at home", 0, GameState::NONE, GameState::NONE, 0, 0, 0},
+                      // A type no screen writes settles as a plain advertisement: no reward.
+                      RewardCase{"unknown type while paused", 3, GameState::PAUSED, GameState::PLAYING, 0, 0, 0},
+                      RewardCase{"negative type while playing", -1, GameState::PLAYING, GameState::PLAYING, 0, 0, 0}));
 
 // --- background and foreground -------------------------------------------------------------
 
