@@ -268,6 +268,8 @@ TEST_F(HUtilityAudioTest, MusicSwitchGatesPlayingButNotStopping)
 {
     HUtility::playBackgroundMusic("Audio/Home.mp3", true);
     ASSERT_EQ(recorder->count(RecordingAudioBackend::Call::PLAY_MUSIC), 1U);
+    EXPECT_EQ(recorder->getEvents().back().file, "Audio/Home.mp3");
+    EXPECT_TRUE(recorder->getEvents().back().params.loop);
     HUtility::setCanPlayBackgroundMusic(false);
     // Turning the switch off does not stop the music by itself …
     EXPECT_EQ(recorder->count(RecordingAudioBackend::Call::STOP_MUSIC), 0U);
