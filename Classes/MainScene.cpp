@@ -29,7 +29,7 @@ bool MainScene::init()
 {
     setKeyboardEnabled(true);
     scheduleUpdate();
-    return keel::ColorLayer::init(keel::Color4B(0, 0, 0, 255));
+    return keel::ColorLayer::init(keel::Rgba(0, 0, 0, 255));
 }
 
 void MainScene::onKeyReleased(keel::KeyCode code)

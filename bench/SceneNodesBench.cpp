@@ -39,7 +39,7 @@ void BM_SpriteWalk(benchmark::State& state)
     keel::DrawList list;
     for (auto _ : state) {
         list.clear();
-        scene->visit(list, keel::AffineTransform::identity(), 255, keel::Color3B::white());
+        scene->visit(list, keel::AffineTransform::identity(), 255, keel::Rgb::white());
         benchmark::DoNotOptimize(list.getVertices().data());
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -75,7 +75,7 @@ BENCHMARK(BM_LabelLayout);
 void BM_ParticleFrame(benchmark::State& state)
 {
     const auto count = static_cast<int>(state.range(0));
-    keel::Ref<keel::ParticleSystem> system = keel::ParticleSystem::createWithTotalParticles(count);
+    keel::Ref<keel::ParticleSystem> system = keel::ParticleSystem::createWithCapacity(count);
     system->setLife(2.0F, 0.5F);
     system->setEmissionRate(static_cast<float>(count) * 10.0F);
     system->setSpeed(80.0F, 20.0F);
@@ -118,7 +118,7 @@ void BM_SheetFrames(benchmark::State& state)
     keel::SpriteFrameCache* cache = keel::SpriteFrameCache::getInstance();
     for (auto _ : state) {
         benchmark::DoNotOptimize(cache->addSpriteFramesWithDictionary(dict, sheet, "bench.plist"));
-        cache->removeSpriteFramesFromFile("bench.plist");
+        cache->removeSheet("bench.plist");
     }
     state.SetItemsProcessed(state.iterations() * 500);
 }

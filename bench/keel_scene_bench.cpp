@@ -104,7 +104,7 @@ void BM_SceneWalkOnly(benchmark::State& state)
         for (const auto& child : busy.scene()->getChildren()) {
             child->setPositionX(child->getPositionX() + 0.001F);
         }
-        busy.scene()->visit(list, AffineTransform::identity(), 255, Color3B::white());
+        busy.scene()->visit(list, AffineTransform::identity(), 255, Rgb::white());
         benchmark::DoNotOptimize(list.getTriangleCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -148,7 +148,7 @@ void BM_FramesWhileLoading(benchmark::State& state)
         cache->removeAllTextures();
         int arrived = 0;
         for (const std::string& path : paths) {
-            cache->addImageAsync(path, [&arrived](keel::Texture*) { ++arrived; });
+            cache->loadAsync(path, [&arrived](keel::Texture*) { ++arrived; });
         }
         long batchFrames = 0;
         while (arrived < PICTURES) {

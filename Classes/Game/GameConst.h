@@ -16,7 +16,7 @@ public:
     // Largest zoom of the battlefield view and of the world map.
     static const float ZOOM_OUT_MAX;
     // Tint of the tower size and range circles, and of a dragged tower's circles on a valid spot.
-    static const keel::Color3B COLOR_CIRCLE;
+    static const keel::Rgb COLOR_CIRCLE;
     // Rewarded-video zones of the two rewards.
     static const char* const UNITY_ADS_ZONE_HEALTH;
     static const char* const UNITY_ADS_ZONE_MONEY;

@@ -59,7 +59,7 @@ void GameManager::preloadContent()
     for (int part = 0; part < 4; ++part) {
         textures->setContentKeyPart(part, halyard::BuildSettings::TEXTURE_KEY[part]);
     }
-    keel::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("PackContent/Loading.plist");
+    keel::SpriteFrameCache::getInstance()->addSheet("PackContent/Loading.plist");
     GUIManager::getInstance()->guiSplash->showGUI([this]() { startGame(); },
                                                   {"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"});
     HUtility::preloadBackgroundMusic("Audio/BackgroundMusic.mp3");
@@ -76,7 +76,7 @@ void GameManager::startGame()
     // Capped at the last map; a negative stored value (a damaged store) would lock even map 0,
     // so it reads as 0.
     level = std::clamp(CrossPlatform::getIntForKey("Level", 0), 0, LAST_MAP);
-    keel::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("PackContent/Graphic.plist");
+    keel::SpriteFrameCache::getInstance()->addSheet("PackContent/Graphic.plist");
     GUIManager::getInstance()->guiWorldMap->showGUI();
 }
 
@@ -101,7 +101,7 @@ void GameManager::enterMap(int map)
     rewardCount = 0;
     keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();
     for (const std::string& sheet : GameUtility::getPreloadContentMap(map, true)) {
-        frames->addSpriteFramesWithFile(sheet);
+        frames->addSheet(sheet);
     }
     GUIManager* gui = GUIManager::getInstance();
     gui->guiBackground->showGUI(map);
@@ -160,11 +160,11 @@ void GameManager::clearMap()
     const int map = objects->getIdMap();
     keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();
     for (const std::string& sheet : GameUtility::getPreloadContentMap(map, true)) {
-        frames->removeSpriteFramesFromFile(sheet);
+        frames->removeSheet(sheet);
     }
     if (const DataMap* dataMap = DataManager::getInstance()->getDataMap(map)) {
-        frames->removeSpriteFrameByName(dataMap->getImgGround());
-        frames->removeSpriteFrameByName(dataMap->getImgMesh());
+        frames->removeFrame(dataMap->getImgGround());
+        frames->removeFrame(dataMap->getImgMesh());
     }
 }
 

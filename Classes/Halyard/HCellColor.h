@@ -11,5 +11,5 @@ public:
     // Built on "Point.png" when `point` is true, "WhiteBlank1x1.png" otherwise; tinted with
     // the colour's red, green and blue, opacity its alpha, stretched to exactly `size`.
     // The caller owns the result (hand it to HContainer::addImage).
-    static keel::Ref<HCellColor> create(const keel::Size& size, const keel::Color4B& color, bool point);
+    static keel::Ref<HCellColor> create(const keel::Size& size, const keel::Rgba& color, bool point);
 };

@@ -39,7 +39,7 @@ keel::Ref<HContainer> HContainer::create()
 HContainer::~HContainer()
 {
     clearComponents();
-    unscheduleAllCallbacks();
+    unscheduleAllTimers();
     stopAllActions();
 }
 
@@ -142,7 +142,7 @@ void HContainer::clearComponents()
     while (!sheetAnimations.empty()) {
         keel::Ref<HSheetAnimation> sheet = sheetAnimations.front();
         sheetAnimations.erase(sheetAnimations.begin());
-        sheet->releaseAnimation();
+        sheet->release();
         removeChild(sheet, true);
     }
     while (!containers.empty()) {

@@ -19,8 +19,8 @@ keel::Ref<HImage> HImage::create(const char* name)
 void HImage::initWithName(const char* name)
 {
     const std::string pictureName = name != nullptr ? name : "";
-    if (keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->getSpriteFrameByName(pictureName)) {
-        initWithSpriteFrame(frame);
+    if (keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->findFrame(pictureName)) {
+        initWithFrame(frame);
         return;
     }
     // A missing file leaves the sprite empty; the texture cache has logged the name.

@@ -8,7 +8,7 @@ keel::Ref<HLabel> HLabel::createWithBMFont(const std::string& text, const std::s
                                            const keel::Vec2& imageOffset)
 {
     keel::Ref<HLabel> label(new HLabel(hAlignment, keel::TextVAlignment::TOP));
-    if (!label->init() || !label->setBMFontFilePath(fontFile, imageOffset)) {
+    if (!label->init() || !label->setFontFile(fontFile, imageOffset)) {
         return nullptr;  // the Ref destroys the half-made label
     }
     label->setMaxLineWidth(static_cast<float>(maxLineWidth));

@@ -17,8 +17,8 @@ void HProgressBar::initWithName(const char* name, ProgressBarType type)
 {
     const std::string pictureName = name != nullptr ? name : "";
     keel::Ref<keel::Sprite> sprite = keel::Sprite::create();
-    if (keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->getSpriteFrameByName(pictureName)) {
-        sprite->initWithSpriteFrame(frame);
+    if (keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->findFrame(pictureName)) {
+        sprite->initWithFrame(frame);
     } else {
         sprite->initWithFile(pictureName);  // a missing file leaves it empty; the cache logged it
     }

@@ -26,7 +26,7 @@ void HSheetAnimation::initWithName(const char* name, int frameCount, float delay
     std::vector<keel::Ref<keel::SpriteFrame>> frames;
     for (int i = 0; i < frameCount; ++i) {
         const std::string frameName = prefix + HUtility::toString(i) + ".png";
-        keel::Ref<keel::SpriteFrame> frame = keel::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+        keel::Ref<keel::SpriteFrame> frame = keel::SpriteFrameCache::getInstance()->findFrame(frameName);
         if (!frame) {
             if (keel::Texture* texture = keel::TextureCache::getInstance()->addImage(frameName)) {
                 frame = keel::SpriteFrame::create(
@@ -34,7 +34,7 @@ void HSheetAnimation::initWithName(const char* name, int frameCount, float delay
             }
         }
         if (i == 0 && frame) {
-            initWithSpriteFrame(frame);
+            initWithFrame(frame);
         }
         if (frame) {
             frames.push_back(frame);
@@ -77,7 +77,7 @@ float HSheetAnimation::getHeight() const
     return getBoundingBox().size.height;
 }
 
-void HSheetAnimation::releaseAnimation()
+void HSheetAnimation::release()
 {
     stopAllActions();
     animation = nullptr;

@@ -32,9 +32,9 @@ public:
 
     // Stops the actions and drops the animation: what the container does before letting go
     // of the component (the reference count itself is released by the container's list).
-    void releaseAnimation();
+    void release();
 
-    keel::Ref<keel::Animation> animation;  // owned; null only after releaseAnimation()
+    keel::Ref<keel::Animation> animation;  // owned; null only after release()
     int tag = 0;                           // the container's tag (not the engine's node tag)
     bool touchEnabled = true;              // the container may hand touches to it
 };

@@ -112,7 +112,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
     }
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target)
+void ActionManager::removeActionsOf(Node* target)
 {
     Entry* entry = findEntry(target);
     if (entry == nullptr) {
@@ -137,7 +137,7 @@ void ActionManager::removeAllActions()
             }
         }
         for (const Ref<Node>& target : targets) {
-            removeAllActionsFromTarget(target);
+            removeActionsOf(target);
         }
         compact();
     }
@@ -163,13 +163,13 @@ size_t ActionManager::getNumberOfTargets() const
                                              [](const std::unique_ptr<Entry>& entry) { return entry->live > 0; }));
 }
 
-size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+size_t ActionManager::countActions(const Node* target) const
 {
     const Entry* entry = findEntry(target);
     return entry == nullptr ? 0 : entry->live;
 }
 
-size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const
+size_t ActionManager::countActionsByTag(const Node* target, int tag) const
 {
     const Entry* entry = findEntry(target);
     if (entry == nullptr) {

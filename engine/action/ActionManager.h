@@ -39,13 +39,13 @@ public:
     // The first action with the tag on the target.
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
-    void removeAllActionsFromTarget(Node* target);
+    void removeActionsOf(Node* target);
     void removeAllActions();
 
     // The first running action with the tag, or null. Not owned by the caller.
     Action* getActionByTag(int tag, const Node* target) const;
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-    size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    size_t countActions(const Node* target) const;
+    size_t countActionsByTag(const Node* target, int tag) const;
     // Nodes that have running actions.
     size_t getNumberOfTargets() const;
 

@@ -38,7 +38,7 @@ void Animate::startWithTarget(Node* target)
         return;
     }
     if (animation_->getRestoreOriginalFrame()) {
-        originalFrame_ = sprite_->getSpriteFrame();
+        originalFrame_ = sprite_->getFrame();
     }
 }
 
@@ -57,14 +57,14 @@ void Animate::update(float t)
     }
     if (index != currentFrame_) {
         currentFrame_ = index;
-        sprite_->setSpriteFrame(frames[static_cast<size_t>(index)].get());
+        sprite_->setFrame(frames[static_cast<size_t>(index)].get());
     }
 }
 
 void Animate::stop()
 {
     if (sprite_ != nullptr && target_ != nullptr && originalFrame_) {
-        sprite_->setSpriteFrame(originalFrame_.get());
+        sprite_->setFrame(originalFrame_.get());
     }
     originalFrame_ = nullptr;
     sprite_ = nullptr;

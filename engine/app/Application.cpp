@@ -101,7 +101,7 @@ void Application::stepFrame(float dt)
         ++frameCount_;
         drawList_.clear();
         if (scene_) {
-            scene_->visit(drawList_, AffineTransform::identity(), 255, Color3B::white());
+            scene_->visit(drawList_, AffineTransform::identity(), 255, Rgb::white());
         }
         if (backend_ != nullptr) {
             backend_->present(drawList_, *this);

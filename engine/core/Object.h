@@ -1,6 +1,6 @@
 // Base of every shared Keel and game object: an intrusive reference count.
 // A fresh object has count 0; the first Ref<T> that takes it makes it 1, and the
-// last Ref<T> to let go deletes it. Game code never calls retain/release itself.
+// last Ref<T> to let go deletes it. Game code never calls addReference/dropReference itself.
 // The count is atomic so that a worker thread may hand a finished object (a decoded
 // texture) to the main thread; everything else about objects is main-thread only.
 #pragma once
@@ -17,12 +17,12 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
-    void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void addReference() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
 
-    void release() const noexcept
+    void dropReference() const noexcept
     {
         const int before = refs_.fetch_sub(1, std::memory_order_acq_rel);
-        assert(before > 0 && "release() on an object nobody holds");
+        assert(before > 0 && "dropReference() on an object nobody holds");
         if (before == 1) {
             delete this;
         }

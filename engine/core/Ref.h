@@ -1,4 +1,4 @@
-// Ref<T>: the owning handle of an Object. Copying retains, destruction releases.
+// Ref<T>: the owning handle of an Object. Copying adds a reference, destruction drops it.
 // A raw T* never owns; hand one to a Ref to keep the object alive.
 #pragma once
 
@@ -19,7 +19,7 @@ public:
     Ref(T* object) noexcept : ptr_(object)  // NOLINT(google-explicit-constructor): raw → owning is the common case
     {
         if (ptr_ != nullptr) {
-            ptr_->retain();
+            ptr_->addReference();
         }
     }
     Ref(const Ref& other) noexcept : Ref(other.ptr_) {}
@@ -74,7 +74,7 @@ public:
         if (ptr_ != nullptr) {
             T* old = ptr_;
             ptr_ = nullptr;
-            old->release();
+            old->dropReference();
         }
     }
     void swap(Ref& other) noexcept { std::swap(ptr_, other.ptr_); }

@@ -91,7 +91,7 @@ void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4
     batch.indexCount += 6;
 }
 
-void DrawList::addColorQuad(const Vec2 (&corners)[4], Color4B color, BlendFunc blend)
+void DrawList::addColorQuad(const Vec2 (&corners)[4], Rgba color, BlendFunc blend)
 {
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
@@ -101,7 +101,7 @@ void DrawList::addColorQuad(const Vec2 (&corners)[4], Color4B color, BlendFunc b
     addQuad(nullptr, blend, quad);
 }
 
-void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Color4B color)
+void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Rgba color)
 {
     const Vec2 along = to - from;
     const float length = along.length();
@@ -115,9 +115,9 @@ void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Color4B co
     const Vec2 b = to + cap;
     const Vec2 corners[4] = {a - normal, b - normal, a + normal, b + normal};
     // Premultiply so lines blend like everything else.
-    const Color4B premultiplied(static_cast<uint8_t>(color.r * color.a / 255),
-                                static_cast<uint8_t>(color.g * color.a / 255),
-                                static_cast<uint8_t>(color.b * color.a / 255), color.a);
+    const Rgba premultiplied(static_cast<uint8_t>(color.r * color.a / 255),
+                             static_cast<uint8_t>(color.g * color.a / 255),
+                             static_cast<uint8_t>(color.b * color.a / 255), color.a);
     addColorQuad(corners, premultiplied, BlendFunc::alphaPremultiplied());
     batches_.back().plainQuads = false;
 }

@@ -44,7 +44,7 @@ struct BlendFunc {
 
 struct Vertex {
     Vec2 position;   // world design units
-    Color4B color;   // premultiplied by the vertex alpha when the blend is premultiplied
+    Rgba color;      // premultiplied by the vertex alpha when the blend is premultiplied
     float u = 0.0F;  // texture coordinates in [0, 1]: u = 0 at the left column,
     float v = 0.0F;  // v = 0 at the top row of the image (rows run top to bottom)
 };
@@ -71,9 +71,9 @@ public:
     // A quad given as bottom-left, bottom-right, top-left, top-right.
     void addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4]);
     // A solid rectangle already transformed: the four corners in world units.
-    void addColorQuad(const Vec2 (&corners)[4], Color4B color, BlendFunc blend);
+    void addColorQuad(const Vec2 (&corners)[4], Rgba color, BlendFunc blend);
     // A line of the given width in world units, with square ends.
-    void addLine(const Vec2& from, const Vec2& to, float width, Color4B color);
+    void addLine(const Vec2& from, const Vec2& to, float width, Rgba color);
 
     // Clipping for what follows (the scroll view's window); nested pushes intersect.
     void pushClip(const Rect& worldRect);

@@ -16,7 +16,7 @@ void Image::premultiply()
     premultiplied = true;
 }
 
-Color4B Image::getPixel(int x, int y) const
+Rgba Image::getPixel(int x, int y) const
 {
     if (!isValid() || x < 0 || y < 0 || x >= width || y >= height) {
         return {0, 0, 0, 0};

@@ -23,7 +23,7 @@ struct Image {
     // Multiplies colour by alpha in place (textures are drawn premultiplied).
     void premultiply();
     // The pixel at column x, row y (row 0 at the top); transparent black outside.
-    Color4B getPixel(int x, int y) const;
+    Rgba getPixel(int x, int y) const;
 };
 
 }  // namespace keel

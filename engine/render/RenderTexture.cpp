@@ -58,14 +58,14 @@ void RenderTexture::render(Node* node, const AffineTransform& parentToTarget)
         Vertex quad[4];
         const float w = static_cast<float>(width_);
         const float h = static_cast<float>(height_);
-        quad[0] = {Vec2(0, 0), Color4B(), 0.0F, 1.0F};
-        quad[1] = {Vec2(w, 0), Color4B(), 1.0F, 1.0F};
-        quad[2] = {Vec2(0, h), Color4B(), 0.0F, 0.0F};
-        quad[3] = {Vec2(w, h), Color4B(), 1.0F, 0.0F};
+        quad[0] = {Vec2(0, 0), Rgba(), 0.0F, 1.0F};
+        quad[1] = {Vec2(w, 0), Rgba(), 1.0F, 1.0F};
+        quad[2] = {Vec2(0, h), Rgba(), 0.0F, 0.0F};
+        quad[3] = {Vec2(w, h), Rgba(), 1.0F, 0.0F};
         list.addQuad(held, BlendFunc::alphaPremultiplied(), quad);
     }
-    node->visit(list, parentToTarget, 255, Color3B::white());
-    image_ = OffscreenCapture::render(list, width_, height_, 1.0F, Color4B(0, 0, 0, 0));
+    node->visit(list, parentToTarget, 255, Rgb::white());
+    image_ = OffscreenCapture::render(list, width_, height_, 1.0F, Rgba(0, 0, 0, 0));
 }
 
 Ref<Texture> RenderTexture::makeTexture() const

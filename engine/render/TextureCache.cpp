@@ -58,7 +58,7 @@ Ref<Texture> TextureCache::load(const std::string& fullPath, const std::string& 
 
 Texture* TextureCache::addImage(const std::string& name)
 {
-    if (Texture* cached = getTextureForKey(name)) {
+    if (Texture* cached = findTexture(name)) {
         return cached;
     }
     const std::string fullPath = resolve(name);
@@ -82,12 +82,12 @@ void TextureCache::addTexture(Texture* texture, const std::string& key)
     textures_[key] = texture;
 }
 
-void TextureCache::addImageAsync(const std::string& name, Completion completion)
+void TextureCache::loadAsync(const std::string& name, Completion completion)
 {
     Job job;
     job.name = name;
     job.key = key_;
-    if (Texture* cached = getTextureForKey(name)) {
+    if (Texture* cached = findTexture(name)) {
         job.fullPath = cached->getKey();
         job.cached = cached;
     } else {
@@ -167,7 +167,7 @@ void TextureCache::waitForWorker()
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
-Texture* TextureCache::getTextureForKey(const std::string& name) const
+Texture* TextureCache::findTexture(const std::string& name) const
 {
     auto found = textures_.find(name);
     if (found == textures_.end()) {
@@ -194,7 +194,7 @@ void TextureCache::removeTexture(Texture* texture)
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& name)
+void TextureCache::removeTextureNamed(const std::string& name)
 {
     if (textures_.erase(name) == 0) {
         const std::string fullPath = resolve(name);
@@ -217,7 +217,7 @@ void TextureCache::reset()
     keyParts_ = PvrCcz::Key{};
 }
 
-void TextureCache::removeUnusedTextures()
+void TextureCache::purgeUnused()
 {
     for (auto it = textures_.begin(); it != textures_.end();) {
         // The cache's own Ref is the only one: no sprite, frame or call-back uses it.

@@ -3,7 +3,7 @@
 // Pictures are PNG, JPEG (by content) or ".pvr.ccz" containers (by their magic), the latter
 // read with the content key set once at start-up.
 //
-// Loading is synchronous (addImage) or asynchronous (addImageAsync): the file is read and
+// Loading is synchronous (addImage) or asynchronous (loadAsync): the file is read and
 // decoded on the cache's one worker thread, and the completion is delivered on the main
 // thread through the scheduler's main-thread queue, in request order. Every request gets
 // exactly one completion: a missing or bad file completes with null. The cache itself is
@@ -50,15 +50,15 @@ public:
     void addTexture(Texture* texture, const std::string& key);
     // Loads in the background; the completion runs on the main thread in a later frame,
     // also when the texture is already cached (never from inside this call).
-    void addImageAsync(const std::string& name, Completion completion);
+    void loadAsync(const std::string& name, Completion completion);
 
     // Cached texture for a name or full path, or null. Not owned by the caller.
-    Texture* getTextureForKey(const std::string& name) const;
+    Texture* findTexture(const std::string& name) const;
     void removeTexture(Texture* texture);
-    void removeTextureForKey(const std::string& name);
+    void removeTextureNamed(const std::string& name);
     void removeAllTextures();
     // Drops the textures nothing but the cache holds.
-    void removeUnusedTextures();
+    void purgeUnused();
     size_t getTextureCount() const { return textures_.size(); }
     // Requests handed to the worker whose completions have not run yet.
     size_t getPendingCount() const { return pending_; }

@@ -4,27 +4,33 @@
 
 namespace keel {
 
-Ref<ColorLayer> ColorLayer::create(const Color4B& color) { return makeObject<ColorLayer>(color); }
+Ref<ColorLayer> ColorLayer::create(const Rgba& color)
+{
+    return makeObject<ColorLayer>(color);
+}
 
-Ref<ColorLayer> ColorLayer::create(const Color4B& color, float width, float height)
+Ref<ColorLayer> ColorLayer::create(const Rgba& color, float width, float height)
 {
     return makeObject<ColorLayer>(color, width, height);
 }
 
-bool ColorLayer::init() { return init(Color4B(0, 0, 0, 0)); }
+bool ColorLayer::init()
+{
+    return init(Rgba(0, 0, 0, 0));
+}
 
-bool ColorLayer::init(const Color4B& color)
+bool ColorLayer::init(const Rgba& color)
 {
     const Size visible = Application::getInstance()->getView().getVisibleSize();
     return init(color, visible.width, visible.height);
 }
 
-bool ColorLayer::init(const Color4B& color, float width, float height)
+bool ColorLayer::init(const Rgba& color, float width, float height)
 {
     if (!Layer::init()) {
         return false;
     }
-    setColor(Color3B(color.r, color.g, color.b));
+    setColor(Rgb(color.r, color.g, color.b));
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
@@ -35,12 +41,12 @@ void ColorLayer::draw(DrawList& list, const AffineTransform& nodeToWorld)
     const Size& size = getContentSize();
     const uint8_t alpha = getVisitOpacity();
     if (alpha > 0 && size.width > 0.0F && size.height > 0.0F) {
-        const Color3B& c = getVisitColor();
+        const Rgb& c = getVisitColor();
         const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0.0F, 0.0F)), nodeToWorld.apply(Vec2(size.width, 0.0F)),
                                  nodeToWorld.apply(Vec2(0.0F, size.height)),
                                  nodeToWorld.apply(Vec2(size.width, size.height))};
-        const Color4B premultiplied(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
-                                    static_cast<uint8_t>(c.b * alpha / 255), alpha);
+        const Rgba premultiplied(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
+                                 static_cast<uint8_t>(c.b * alpha / 255), alpha);
         list.addColorQuad(corners, premultiplied, blend_);
     }
     Layer::draw(list, nodeToWorld);

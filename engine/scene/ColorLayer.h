@@ -8,11 +8,11 @@ namespace keel {
 
 class ColorLayer : public Layer {
 public:
-    static Ref<ColorLayer> create(const Color4B& color);
-    static Ref<ColorLayer> create(const Color4B& color, float width, float height);
+    static Ref<ColorLayer> create(const Rgba& color);
+    static Ref<ColorLayer> create(const Rgba& color, float width, float height);
     bool init() override;
-    bool init(const Color4B& color);
-    bool init(const Color4B& color, float width, float height);
+    bool init(const Rgba& color);
+    bool init(const Rgba& color, float width, float height);
 
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;

@@ -72,7 +72,7 @@ Ref<Label> Label::createWithBMFont(const std::string& fontFile, const std::strin
                                    float maxLineWidth, const Vec2& imageOffset)
 {
     Ref<Label> label = create();
-    if (!label->setBMFontFilePath(fontFile, imageOffset)) {
+    if (!label->setFontFile(fontFile, imageOffset)) {
         return nullptr;
     }
     label->setAlignment(hAlignment);
@@ -81,7 +81,7 @@ Ref<Label> Label::createWithBMFont(const std::string& fontFile, const std::strin
     return label;
 }
 
-bool Label::setBMFontFilePath(const std::string& fontFile, const Vec2& imageOffset)
+bool Label::setFontFile(const std::string& fontFile, const Vec2& imageOffset)
 {
     Ref<BitmapFont> font = BitmapFont::create(fontFile);
     if (!font) {
@@ -299,10 +299,10 @@ void Label::layout()
                 const float bottomV = (r.origin.y + imageOffset_.y + r.size.height) / pageSize.height;
                 GlyphQuad quad;
                 quad.page = glyph->page;
-                quad.corners[0] = Vertex{Vec2(x0, y0), Color4B(), left, bottomV};
-                quad.corners[1] = Vertex{Vec2(x1, y0), Color4B(), right, bottomV};
-                quad.corners[2] = Vertex{Vec2(x0, y1), Color4B(), left, topV};
-                quad.corners[3] = Vertex{Vec2(x1, y1), Color4B(), right, topV};
+                quad.corners[0] = Vertex{Vec2(x0, y0), Rgba(), left, bottomV};
+                quad.corners[1] = Vertex{Vec2(x1, y0), Rgba(), right, bottomV};
+                quad.corners[2] = Vertex{Vec2(x0, y1), Rgba(), left, topV};
+                quad.corners[3] = Vertex{Vec2(x1, y1), Rgba(), right, topV};
                 quads_.push_back(quad);
             }
             pen += glyph->xAdvance;
@@ -314,12 +314,12 @@ void Label::draw(DrawList& list, const AffineTransform& nodeToWorld)
 {
     const uint8_t alpha = getVisitOpacity();
     if (font_ && alpha > 0) {
-        const Color3B& c = getVisitColor();
+        const Rgb& c = getVisitColor();
         const bool premultiplied = blend_.src == BlendFunc::ONE;
-        const Color4B color =
-            premultiplied ? Color4B(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
-                                    static_cast<uint8_t>(c.b * alpha / 255), alpha)
-                          : Color4B(c, alpha);
+        const Rgba color = premultiplied
+                               ? Rgba(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
+                                      static_cast<uint8_t>(c.b * alpha / 255), alpha)
+                               : Rgba(c, alpha);
         for (const GlyphQuad& glyph : quads_) {
             Vertex quad[4];
             for (int i = 0; i < 4; ++i) {

@@ -34,7 +34,7 @@ public:
     bool init() override;
 
     // Switches to the font of that file; false (keeping the current font) when it cannot be used.
-    bool setBMFontFilePath(const std::string& fontFile, const Vec2& imageOffset = Vec2());
+    bool setFontFile(const std::string& fontFile, const Vec2& imageOffset = Vec2());
     const std::string& getBMFontFilePath() const { return fontFile_; }
 
     // The font to draw with; glyph rectangles are moved by `imageOffset` pixels in the page

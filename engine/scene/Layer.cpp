@@ -4,17 +4,23 @@
 
 namespace keel {
 
-Ref<Layer> Layer::create() { return makeObject<Layer>(); }
+Ref<Layer> Layer::create()
+{
+    return makeObject<Layer>();
+}
 
 bool Layer::init()
 {
-    setIgnoreAnchorPointForPosition(true);
+    setPositionAtCorner(true);
     setAnchorPoint(Vec2(0.5F, 0.5F));
     setContentSize(Application::getInstance()->getView().getVisibleSize());
     return true;
 }
 
-bool Layer::onTouchBegan(Touch* /*touch*/) { return false; }
+bool Layer::onTouchBegan(Touch* /*touch*/)
+{
+    return false;
+}
 void Layer::onTouchMoved(Touch* /*touch*/) {}
 void Layer::onTouchEnded(Touch* /*touch*/) {}
 void Layer::onTouchCancelled(Touch* /*touch*/) {}

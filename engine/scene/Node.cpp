@@ -32,7 +32,7 @@ uint8_t multiplyOpacity(uint8_t a, uint8_t b)
     return static_cast<uint8_t>((a * b + 127) / 255);
 }
 
-Color3B multiplyColor(const Color3B& a, const Color3B& b)
+Rgb multiplyColor(const Rgb& a, const Rgb& b)
 {
     return {multiplyOpacity(a.r, b.r), multiplyOpacity(a.g, b.g), multiplyOpacity(a.b, b.b)};
 }
@@ -254,12 +254,12 @@ Vec2 Node::getAnchorPointInPoints() const
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore)
+void Node::setPositionAtCorner(bool ignore)
 {
-    if (ignore == ignoreAnchorForPosition_) {
+    if (ignore == positionAtCorner_) {
         return;
     }
-    ignoreAnchorForPosition_ = ignore;
+    positionAtCorner_ = ignore;
     markTransformDirty();
 }
 
@@ -334,7 +334,7 @@ uint8_t Node::getDisplayedOpacity() const
     return multiplyOpacity(opacity_, parent_->getDisplayedOpacity());
 }
 
-void Node::setColor(const Color3B& color)
+void Node::setColor(const Rgb& color)
 {
     if (color == color_) {
         return;
@@ -342,7 +342,7 @@ void Node::setColor(const Color3B& color)
     color_ = color;
 }
 
-Color3B Node::getDisplayedColor() const
+Rgb Node::getDisplayedColor() const
 {
     if (parent_ == nullptr || !parent_->cascadeColor_) {
         return color_;
@@ -356,7 +356,7 @@ const AffineTransform& Node::getNodeToParentTransform() const
 {
     if (transformDirty_) {
         const Vec2 anchor = getAnchorPointInPoints();
-        const Vec2 origin = ignoreAnchorForPosition_ ? position_ + anchor : position_;
+        const Vec2 origin = positionAtCorner_ ? position_ + anchor : position_;
         AffineTransform t = AffineTransform::translation(origin.x, origin.y);
         if (rotation_ != 0.0F) {
             t = t * AffineTransform::rotationClockwise(rotation_);
@@ -402,12 +402,12 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
     return getNodeToWorldTransform().apply(nodePoint);
 }
 
-Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+Vec2 Node::convertToAnchorSpace(const Vec2& worldPoint) const
 {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
-Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+Vec2 Node::convertAnchorSpaceToWorld(const Vec2& nodePoint) const
 {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
@@ -455,7 +455,7 @@ void Node::onExit()
 void Node::cleanup()
 {
     stopAllActions();
-    unscheduleAllCallbacks();
+    unscheduleAllTimers();
     unscheduleUpdate();
     Application::getInstance()->getInputDispatcher().removeListenersForTarget(this);
     const std::vector<Ref<Node>> children = children_;
@@ -500,7 +500,7 @@ Action* Node::runAction(Action* action)
 
 void Node::stopAllActions()
 {
-    Application::getInstance()->getActionManager().removeAllActionsFromTarget(this);
+    Application::getInstance()->getActionManager().removeActionsOf(this);
 }
 
 void Node::stopAction(Action* action)
@@ -523,9 +523,9 @@ Action* Node::getActionByTag(int tag) const
     return Application::getInstance()->getActionManager().getActionByTag(tag, this);
 }
 
-size_t Node::getNumberOfRunningActions() const
+size_t Node::countRunningActions() const
 {
-    return Application::getInstance()->getActionManager().getNumberOfRunningActionsInTarget(this);
+    return Application::getInstance()->getActionManager().countActions(this);
 }
 
 // --- scheduling ------------------------------------------------------------------------------
@@ -569,7 +569,7 @@ bool Node::isScheduled(const std::string& key) const
     return Application::getInstance()->getScheduler().isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks()
+void Node::unscheduleAllTimers()
 {
     // Also drops the per-frame update hook.
     Application::getInstance()->getScheduler().unscheduleAllForTarget(this);
@@ -577,8 +577,7 @@ void Node::unscheduleAllCallbacks()
 
 // --- drawing -------------------------------------------------------------------------------
 
-void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                 const Color3B& parentColor)
+void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity, const Rgb& parentColor)
 {
     if (!visible_) {
         return;
@@ -587,7 +586,7 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t p
     visitOpacity_ = multiplyOpacity(opacity_, parentOpacity);
     visitColor_ = multiplyColor(color_, parentColor);
     const uint8_t childOpacity = cascadeOpacity_ ? visitOpacity_ : 255;
-    const Color3B childColor = cascadeColor_ ? visitColor_ : Color3B::white();
+    const Rgb childColor = cascadeColor_ ? visitColor_ : Rgb::white();
 
     sortAllChildren();
     size_t i = 0;

@@ -80,8 +80,8 @@ public:
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     Vec2 getAnchorPointInPoints() const;
-    void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
+    void setPositionAtCorner(bool ignore);
+    bool isPositionAtCorner() const { return positionAtCorner_; }
 
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
@@ -107,9 +107,9 @@ public:
     uint8_t getOpacity() const { return opacity_; }
     // Own opacity times the ancestors' that cascade theirs down.
     uint8_t getDisplayedOpacity() const;
-    virtual void setColor(const Color3B& color);
-    const Color3B& getColor() const { return color_; }
-    Color3B getDisplayedColor() const;
+    virtual void setColor(const Rgb& color);
+    const Rgb& getColor() const { return color_; }
+    Rgb getDisplayedColor() const;
     void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
@@ -129,8 +129,8 @@ public:
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The same, relative to the anchor point instead of the bottom-left corner.
-    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
-    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertToAnchorSpace(const Vec2& worldPoint) const;
+    Vec2 convertAnchorSpaceToWorld(const Vec2& nodePoint) const;
     // The content rectangle transformed into the parent's space (axis-aligned bounds).
     virtual Rect getBoundingBox() const;
 
@@ -160,7 +160,7 @@ public:
     void stopActionByTag(int tag);
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
-    size_t getNumberOfRunningActions() const;
+    size_t countRunningActions() const;
 
     // --- scheduling ------------------------------------------------------------------
     // Calls update(dt) every frame while the node runs.
@@ -174,14 +174,14 @@ public:
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
-    void unscheduleAllCallbacks();
+    void unscheduleAllTimers();
 
     // --- drawing ---------------------------------------------------------------------
     // Walks this node and its children in draw order, emitting into the list: children with a
     // negative z-order, then the node itself, then the rest. An invisible node hides its
     // subtree. The walk must not change the tree (draw hooks only draw).
     virtual void visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                       const Color3B& parentColor);
+                       const Rgb& parentColor);
     // Draws this node alone; the default draws nothing but the draw hook.
     virtual void draw(DrawList& list, const AffineTransform& nodeToWorld);
     // Custom drawing at this node's place in the draw order (lines in world coordinates).
@@ -190,7 +190,7 @@ public:
 
     // Opacity and colour as they were when the node was last visited (for draw()).
     uint8_t getVisitOpacity() const { return visitOpacity_; }
-    const Color3B& getVisitColor() const { return visitColor_; }
+    const Rgb& getVisitColor() const { return visitColor_; }
 
 protected:
     // Called after a change that moves the node's corners (override to refresh geometry).
@@ -215,17 +215,17 @@ private:
     float scaleX_ = 1.0F;
     float scaleY_ = 1.0F;
     float rotation_ = 0.0F;
-    bool ignoreAnchorForPosition_ = false;
+    bool positionAtCorner_ = false;
     mutable AffineTransform nodeToParent_;
     mutable bool transformDirty_ = true;
 
     bool visible_ = true;
     uint8_t opacity_ = 255;
-    Color3B color_ = Color3B::white();
+    Rgb color_ = Rgb::white();
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     uint8_t visitOpacity_ = 255;
-    Color3B visitColor_ = Color3B::white();
+    Rgb visitColor_ = Rgb::white();
 
     int tag_ = INVALID_TAG;
     std::string name_;

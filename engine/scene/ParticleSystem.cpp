@@ -60,7 +60,7 @@ public:
         return static_cast<float>(d);
     }
 
-    Color4F color(const char* prefix, const Color4F& fallback, double low)
+    RgbaF color(const char* prefix, const RgbaF& fallback, double low)
     {
         const std::string p(prefix);
         return {number((p + "Red").c_str(), fallback.r, low, 1.0), number((p + "Green").c_str(), fallback.g, low, 1.0),
@@ -169,7 +169,7 @@ Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile)
     return createWithDictionary(dict, plistFile, folder);
 }
 
-Ref<ParticleSystem> ParticleSystem::createWithTotalParticles(int totalParticles)
+Ref<ParticleSystem> ParticleSystem::createWithCapacity(int totalParticles)
 {
     return makeObject<ParticleSystem>(totalParticles);
 }
@@ -226,10 +226,10 @@ bool ParticleSystem::init(const ValueMap& dict, const std::string& source, const
     startSizeVar_ = r.number("startParticleSizeVariance", 0.0F);
     endSize_ = r.number("finishParticleSize", START_SIZE_EQUAL_TO_END_SIZE, -1.0, MAX_MAGNITUDE);
     endSizeVar_ = r.number("finishParticleSizeVariance", 0.0F);
-    startColor_ = r.color("startColor", Color4F(1, 1, 1, 1), 0.0);
-    startColorVar_ = r.color("startColorVariance", Color4F(0, 0, 0, 0), -1.0);
-    endColor_ = r.color("finishColor", Color4F(1, 1, 1, 0), 0.0);
-    endColorVar_ = r.color("finishColorVariance", Color4F(0, 0, 0, 0), -1.0);
+    startColor_ = r.color("startColor", RgbaF(1, 1, 1, 1), 0.0);
+    startColorVar_ = r.color("startColorVariance", RgbaF(0, 0, 0, 0), -1.0);
+    endColor_ = r.color("finishColor", RgbaF(1, 1, 1, 0), 0.0);
+    endColorVar_ = r.color("finishColorVariance", RgbaF(0, 0, 0, 0), -1.0);
     startSpin_ = r.number("rotationStart", 0.0F);
     startSpinVar_ = r.number("rotationStartVariance", 0.0F);
     endSpin_ = r.number("rotationEnd", 0.0F);
@@ -363,13 +363,13 @@ void ParticleSystem::setEndSize(float size, float variance)
     endSizeVar_ = variance;
 }
 
-void ParticleSystem::setStartColor(const Color4F& color, const Color4F& variance)
+void ParticleSystem::setStartColor(const RgbaF& color, const RgbaF& variance)
 {
     startColor_ = color;
     startColorVar_ = variance;
 }
 
-void ParticleSystem::setEndColor(const Color4F& color, const Color4F& variance)
+void ParticleSystem::setEndColor(const RgbaF& color, const RgbaF& variance)
 {
     endColor_ = color;
     endColorVar_ = variance;
@@ -412,7 +412,7 @@ void ParticleSystem::setTexture(Texture* texture)
 
 // --- running -------------------------------------------------------------------------------
 
-void ParticleSystem::resetSystem()
+void ParticleSystem::restart()
 {
     active_ = true;
     elapsed_ = 0.0F;
@@ -420,7 +420,7 @@ void ParticleSystem::resetSystem()
     particles_.clear();
 }
 
-void ParticleSystem::stopSystem()
+void ParticleSystem::stopEmitting()
 {
     active_ = false;
     elapsed_ = duration_;
@@ -464,16 +464,16 @@ void ParticleSystem::emitOne()
         break;
     }
     const auto clamp01 = [](float v) { return std::clamp(v, 0.0F, 1.0F); };
-    const Color4F start(
+    const RgbaF start(
         clamp01(startColor_.r + startColorVar_.r * random11()), clamp01(startColor_.g + startColorVar_.g * random11()),
         clamp01(startColor_.b + startColorVar_.b * random11()), clamp01(startColor_.a + startColorVar_.a * random11()));
-    const Color4F end(
+    const RgbaF end(
         clamp01(endColor_.r + endColorVar_.r * random11()), clamp01(endColor_.g + endColorVar_.g * random11()),
         clamp01(endColor_.b + endColorVar_.b * random11()), clamp01(endColor_.a + endColorVar_.a * random11()));
     const float life = p.timeToLive > 0.0F ? p.timeToLive : 1.0F;
     p.color = start;
     p.deltaColor =
-        Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
+        RgbaF((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
     p.size = std::max(0.0F, startSize_ + startSizeVar_ * random11());
     if (endSize_ == START_SIZE_EQUAL_TO_END_SIZE) {
         p.deltaSize = 0.0F;
@@ -520,7 +520,7 @@ void ParticleSystem::update(float dt)
         }
         elapsed_ += dt;
         if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) {
-            stopSystem();
+            stopEmitting();
         }
     }
 
@@ -572,7 +572,7 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
         const AffineTransform parentToWorld = nodeToWorld * toParent.inverted();
         const float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
         const bool premultiplied = blend_.src == BlendFunc::ONE;
-        const Color3B& tint = getVisitColor();
+        const Rgb& tint = getVisitColor();
         for (const Particle& p : particles_) {
             Vec2 centre;
             switch (positionType_) {
@@ -595,8 +595,8 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
             const auto channel = [](float c, float factor, uint8_t t) {
                 return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0F, 1.0F) * factor * static_cast<float>(t)));
             };
-            const Color4B color(channel(p.color.r, k, tint.r), channel(p.color.g, k, tint.g),
-                                channel(p.color.b, k, tint.b), static_cast<uint8_t>(std::lround(a * 255.0F)));
+            const Rgba color(channel(p.color.r, k, tint.r), channel(p.color.g, k, tint.g),
+                             channel(p.color.b, k, tint.b), static_cast<uint8_t>(std::lround(a * 255.0F)));
             // Spin clockwise, like node rotation.
             const float r = -p.rotation * DEG_TO_RAD;
             const float cr = std::cos(r) * half;

@@ -44,7 +44,7 @@ public:
     // From a particle file (its texture looked for beside it); null when it cannot be used.
     static Ref<ParticleSystem> create(const std::string& plistFile);
     // An emitter with room for `totalParticles` and every setting at its default.
-    static Ref<ParticleSystem> createWithTotalParticles(int totalParticles);
+    static Ref<ParticleSystem> createWithCapacity(int totalParticles);
     // From a property list already read; `source` names it in log lines and `folder` is
     // where a named texture is looked for (with a trailing '/', or empty).
     static Ref<ParticleSystem> createWithDictionary(const ValueMap& dictionary, const std::string& source,
@@ -56,14 +56,14 @@ public:
 
     // --- running -----------------------------------------------------------------------
     // Starts emitting afresh (drops live particles).
-    void resetSystem();
+    void restart();
     // Stops emitting; live particles run out their lives.
-    void stopSystem();
+    void stopEmitting();
     bool isActive() const { return active_; }
     int getParticleCount() const { return static_cast<int>(particles_.size()); }
     float getElapsed() const { return elapsed_; }
-    void setAutoRemoveOnFinish(bool remove) { autoRemoveOnFinish_ = remove; }
-    bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
+    void setRemoveWhenDone(bool remove) { autoRemoveOnFinish_ = remove; }
+    bool isRemoveWhenDone() const { return autoRemoveOnFinish_; }
     void setRandomSeed(uint32_t seed) { random_ = seed != 0 ? seed : 1U; }
 
     // --- settings --------------------------------------------------------------------
@@ -89,8 +89,8 @@ public:
     void setPositionVariance(const Vec2& variance) { positionVariance_ = variance; }
     void setStartSize(float size, float variance = 0.0F);
     void setEndSize(float size, float variance = 0.0F);
-    void setStartColor(const Color4F& color, const Color4F& variance = Color4F(0, 0, 0, 0));
-    void setEndColor(const Color4F& color, const Color4F& variance = Color4F(0, 0, 0, 0));
+    void setStartColor(const RgbaF& color, const RgbaF& variance = RgbaF(0, 0, 0, 0));
+    void setEndColor(const RgbaF& color, const RgbaF& variance = RgbaF(0, 0, 0, 0));
     void setStartSpin(float degrees, float variance = 0.0F);
     void setEndSpin(float degrees, float variance = 0.0F);
     // Radius mode: start and end radius, and spin around the emitter in degrees a second.
@@ -116,8 +116,8 @@ private:
     struct Particle {
         Vec2 pos;       // from the emission origin
         Vec2 startPos;  // emission origin: world (free), parent space (relative), 0 (grouped)
-        Color4F color;
-        Color4F deltaColor;
+        RgbaF color;
+        RgbaF deltaColor;
         float size = 0.0F;
         float deltaSize = 0.0F;
         float rotation = 0.0F;
@@ -167,10 +167,10 @@ private:
     float startSizeVar_ = 0.0F;
     float endSize_ = START_SIZE_EQUAL_TO_END_SIZE;
     float endSizeVar_ = 0.0F;
-    Color4F startColor_{1, 1, 1, 1};
-    Color4F startColorVar_{0, 0, 0, 0};
-    Color4F endColor_{1, 1, 1, 0};
-    Color4F endColorVar_{0, 0, 0, 0};
+    RgbaF startColor_{1, 1, 1, 1};
+    RgbaF startColorVar_{0, 0, 0, 0};
+    RgbaF endColor_{1, 1, 1, 0};
+    RgbaF endColorVar_{0, 0, 0, 0};
     float startSpin_ = 0.0F;
     float startSpinVar_ = 0.0F;
     float endSpin_ = 0.0F;

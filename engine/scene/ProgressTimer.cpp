@@ -115,16 +115,16 @@ void ProgressTimer::draw(DrawList& list, const AffineTransform& nodeToWorld)
     if (sprite_ && sprite_->getTexture() != nullptr && alpha > 0.0F) {
         // The timer's displayed tint times the sprite's own.
         const uint8_t opacity = static_cast<uint8_t>(getVisitOpacity() * sprite_->getOpacity() / 255);
-        const Color3B& own = getVisitColor();
-        const Color3B& pic = sprite_->getColor();
-        const Color3B c(static_cast<uint8_t>(own.r * pic.r / 255), static_cast<uint8_t>(own.g * pic.g / 255),
-                        static_cast<uint8_t>(own.b * pic.b / 255));
+        const Rgb& own = getVisitColor();
+        const Rgb& pic = sprite_->getColor();
+        const Rgb c(static_cast<uint8_t>(own.r * pic.r / 255), static_cast<uint8_t>(own.g * pic.g / 255),
+                    static_cast<uint8_t>(own.b * pic.b / 255));
         if (opacity > 0) {
             const bool premultiplied = sprite_->getBlendFunc().src == BlendFunc::ONE;
-            vertexColor_ = premultiplied ? Color4B(static_cast<uint8_t>(c.r * opacity / 255),
-                                                   static_cast<uint8_t>(c.g * opacity / 255),
-                                                   static_cast<uint8_t>(c.b * opacity / 255), opacity)
-                                         : Color4B(c, opacity);
+            vertexColor_ = premultiplied ? Rgba(static_cast<uint8_t>(c.r * opacity / 255),
+                                                static_cast<uint8_t>(c.g * opacity / 255),
+                                                static_cast<uint8_t>(c.b * opacity / 255), opacity)
+                                         : Rgba(c, opacity);
             Vertex quad[4];
             sprite_->getLocalQuad(quad);
             if (type_ == ProgressTimerType::BAR) {

@@ -51,7 +51,7 @@ private:
     float percentage_ = 0.0F;
     Vec2 midpoint_{0.5F, 0.5F};
     Vec2 barChangeRate_{1.0F, 1.0F};
-    Color4B vertexColor_;  // the frame's tint, set by draw()
+    Rgba vertexColor_;  // the frame's tint, set by draw()
 };
 
 }  // namespace keel

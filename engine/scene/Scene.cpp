@@ -4,11 +4,14 @@
 
 namespace keel {
 
-Ref<Scene> Scene::create() { return makeObject<Scene>(); }
+Ref<Scene> Scene::create()
+{
+    return makeObject<Scene>();
+}
 
 bool Scene::init()
 {
-    setIgnoreAnchorPointForPosition(true);
+    setPositionAtCorner(true);
     setAnchorPoint(Vec2(0.5F, 0.5F));
     setContentSize(Application::getInstance()->getView().getVisibleSize());
     return true;

@@ -45,7 +45,7 @@ void ScrollView::setContainer(Node* container)
         removeChild(container_, true);
     }
     container_ = container;
-    container_->setIgnoreAnchorPointForPosition(false);
+    container_->setPositionAtCorner(false);
     container_->setAnchorPoint(Vec2(0.0F, 0.0F));
     container_->setPosition(Vec2());
     container_->setScale(clampZoom(container_->getScaleX()));
@@ -104,7 +104,7 @@ Vec2 ScrollView::clampOffset(const Vec2& offset, float zoom) const
 void ScrollView::setContentOffset(const Vec2& offset, bool animated)
 {
     if (animated) {
-        setContentOffsetInDuration(offset, QUICK_ANIMATION);
+        animateContentOffset(offset, QUICK_ANIMATION);
         return;
     }
     // Re-stating where the content already is (as zoom call-backs do) keeps an animation going.
@@ -114,7 +114,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated)
     apply(offset, getZoomScale());
 }
 
-void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration)
+void ScrollView::animateContentOffset(const Vec2& offset, float duration)
 {
     stopGlide();
     if (!(duration > 0.0F)) {
@@ -168,7 +168,7 @@ void ScrollView::setMaxScale(float scale)
 void ScrollView::setZoomScale(float scale, bool animated)
 {
     if (animated) {
-        setZoomScaleInDuration(scale, QUICK_ANIMATION);
+        animateZoomScale(scale, QUICK_ANIMATION);
         return;
     }
     if (clampZoom(scale) != getZoomScale()) {
@@ -177,7 +177,7 @@ void ScrollView::setZoomScale(float scale, bool animated)
     zoomAround(Vec2(viewSize_.width / 2.0F, viewSize_.height / 2.0F), scale);
 }
 
-void ScrollView::setZoomScaleInDuration(float scale, float duration)
+void ScrollView::animateZoomScale(float scale, float duration)
 {
     if (!(duration > 0.0F)) {
         setZoomScale(scale, false);
@@ -426,7 +426,7 @@ void ScrollView::update(float dt)
 }
 
 void ScrollView::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                       const Color3B& parentColor)
+                       const Rgb& parentColor)
 {
     if (!clipping_ || !isVisible()) {
         Node::visit(list, parentToWorld, parentOpacity, parentColor);

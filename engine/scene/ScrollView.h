@@ -49,7 +49,7 @@ public:
     // --- offset --------------------------------------------------------------------------
     // Moves the container (clamped); animated over 0.15 s when asked.
     void setContentOffset(const Vec2& offset, bool animated = false);
-    void setContentOffsetInDuration(const Vec2& offset, float duration);
+    void animateContentOffset(const Vec2& offset, float duration);
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const;
@@ -57,7 +57,7 @@ public:
     // --- zoom ----------------------------------------------------------------------------
     // Zooms around the view's centre (clamped to the limits); animated over 0.15 s when asked.
     void setZoomScale(float scale, bool animated = false);
-    void setZoomScaleInDuration(float scale, float duration);
+    void animateZoomScale(float scale, float duration);
     float getZoomScale() const;
     void setMinScale(float scale);
     void setMaxScale(float scale);
@@ -81,7 +81,7 @@ public:
     void onExit() override;
     void update(float dt) override;
     void visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-               const Color3B& parentColor) override;
+               const Rgb& parentColor) override;
 
 private:
     struct Finger {

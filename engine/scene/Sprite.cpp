@@ -32,16 +32,16 @@ Ref<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rect, bool r
     return sprite->initWithTexture(texture, rect, rotated) ? sprite : nullptr;
 }
 
-Ref<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame)
+Ref<Sprite> Sprite::createWithFrame(SpriteFrame* frame)
 {
     Ref<Sprite> sprite = create();
-    return sprite->initWithSpriteFrame(frame) ? sprite : nullptr;
+    return sprite->initWithFrame(frame) ? sprite : nullptr;
 }
 
-Ref<Sprite> Sprite::createWithSpriteFrameName(const std::string& name)
+Ref<Sprite> Sprite::createWithFrameName(const std::string& name)
 {
     Ref<Sprite> sprite = create();
-    return sprite->initWithSpriteFrameName(name) ? sprite : nullptr;
+    return sprite->initWithFrameName(name) ? sprite : nullptr;
 }
 
 bool Sprite::init()
@@ -82,24 +82,24 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated)
     return true;
 }
 
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
+bool Sprite::initWithFrame(SpriteFrame* frame)
 {
     if (frame == nullptr) {
         log("Sprite: no sprite frame");
         return false;
     }
-    setSpriteFrame(frame);
+    setFrame(frame);
     return true;
 }
 
-bool Sprite::initWithSpriteFrameName(const std::string& name)
+bool Sprite::initWithFrameName(const std::string& name)
 {
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->findFrame(name);
     if (frame == nullptr) {
         log("Sprite: no sprite frame \"%s\"", name.c_str());
         return false;
     }
-    return initWithSpriteFrame(frame);
+    return initWithFrame(frame);
 }
 
 void Sprite::showPicture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed)
@@ -138,7 +138,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     showPicture(texture_.get(), rect, rotated, Vec2(), untrimmedSize);
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame)
+void Sprite::setFrame(SpriteFrame* frame)
 {
     if (frame == nullptr || frame == frame_.get()) {
         return;
@@ -149,17 +149,17 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
     frame_ = std::move(keep);
 }
 
-void Sprite::setSpriteFrame(const std::string& name)
+void Sprite::setFrame(const std::string& name)
 {
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->findFrame(name);
     if (frame == nullptr) {
         log("Sprite: no sprite frame \"%s\"", name.c_str());
         return;
     }
-    setSpriteFrame(frame);
+    setFrame(frame);
 }
 
-Ref<SpriteFrame> Sprite::getSpriteFrame() const
+Ref<SpriteFrame> Sprite::getFrame() const
 {
     if (frame_) {
         return frame_;
@@ -170,7 +170,7 @@ Ref<SpriteFrame> Sprite::getSpriteFrame() const
     return SpriteFrame::create(texture_.get(), rect_, rotated_, offset_, getContentSize());
 }
 
-bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const
+bool Sprite::showsFrame(const SpriteFrame* frame) const
 {
     if (frame == nullptr) {
         return false;
@@ -251,7 +251,7 @@ void Sprite::getLocalQuad(Vertex (&quad)[4]) const
     for (int i = 0; i < 4; ++i) {
         quad[i].u = u[i];
         quad[i].v = v[i];
-        quad[i].color = Color4B(255, 255, 255, 255);
+        quad[i].color = Rgba(255, 255, 255, 255);
     }
 }
 
@@ -261,12 +261,12 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
     if (texture_ && alpha > 0 && rect_.size.width > 0.0F && rect_.size.height > 0.0F) {
         Vertex quad[4];
         getLocalQuad(quad);
-        const Color3B& c = getVisitColor();
+        const Rgb& c = getVisitColor();
         const bool premultiplied = blend_.src == BlendFunc::ONE;
-        const Color4B color =
-            premultiplied ? Color4B(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
-                                    static_cast<uint8_t>(c.b * alpha / 255), alpha)
-                          : Color4B(c, alpha);
+        const Rgba color = premultiplied
+                               ? Rgba(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
+                                      static_cast<uint8_t>(c.b * alpha / 255), alpha)
+                               : Rgba(c, alpha);
         for (Vertex& vertex : quad) {
             vertex.position = nodeToWorld.apply(vertex.position);
             vertex.color = color;

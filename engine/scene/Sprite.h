@@ -22,17 +22,17 @@ public:
     static Ref<Sprite> create(const std::string& file);
     static Ref<Sprite> createWithTexture(Texture* texture);
     static Ref<Sprite> createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
-    static Ref<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    static Ref<Sprite> createWithFrame(SpriteFrame* frame);
     // From the sprite-frame cache; null when it has no such frame.
-    static Ref<Sprite> createWithSpriteFrameName(const std::string& name);
+    static Ref<Sprite> createWithFrameName(const std::string& name);
 
     bool init() override;
     // Each returns false when the picture is unusable, leaving the sprite a valid empty node.
     bool initWithFile(const std::string& file);
     bool initWithTexture(Texture* texture);
     bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
-    bool initWithSpriteFrame(SpriteFrame* frame);
-    bool initWithSpriteFrameName(const std::string& name);
+    bool initWithFrame(SpriteFrame* frame);
+    bool initWithFrameName(const std::string& name);
 
     // --- the picture -----------------------------------------------------------------
     // Shows the whole texture (null: nothing).
@@ -46,12 +46,12 @@ public:
     // Offset of the trimmed picture's centre from the content's centre (design units, y up).
     const Vec2& getOffsetPosition() const { return offset_; }
 
-    void setSpriteFrame(SpriteFrame* frame);
+    void setFrame(SpriteFrame* frame);
     // From the sprite-frame cache; logs and keeps the current picture when it has none.
-    void setSpriteFrame(const std::string& name);
+    void setFrame(const std::string& name);
     // The picture shown now, as a frame.
-    Ref<SpriteFrame> getSpriteFrame() const;
-    bool isFrameDisplayed(const SpriteFrame* frame) const;
+    Ref<SpriteFrame> getFrame() const;
+    bool showsFrame(const SpriteFrame* frame) const;
 
     // Mirrors the picture about the content's vertical (horizontal) centre line.
     void setFlippedX(bool flipped);

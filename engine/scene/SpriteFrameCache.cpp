@@ -197,7 +197,7 @@ size_t SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, Te
     return added;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile)
+bool SpriteFrameCache::addSheet(const std::string& sheetFile)
 {
     if (isSheetLoaded(sheetFile)) {
         return true;
@@ -238,7 +238,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile)
     return addSpriteFramesWithDictionary(sheet, texture, sheetFile) > 0;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, const std::string& textureFile)
+bool SpriteFrameCache::addSheet(const std::string& sheetFile, const std::string& textureFile)
 {
     if (isSheetLoaded(sheetFile)) {
         return true;
@@ -248,10 +248,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, con
         log("SpriteFrameCache: no texture \"%s\" for sheet \"%s\"", textureFile.c_str(), sheetFile.c_str());
         return false;
     }
-    return addSpriteFramesWithFile(sheetFile, texture);
+    return addSheet(sheetFile, texture);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, Texture* texture)
+bool SpriteFrameCache::addSheet(const std::string& sheetFile, Texture* texture)
 {
     if (isSheetLoaded(sheetFile)) {
         return true;
@@ -279,18 +279,18 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     insertFrame(name, frame, std::string());
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const
+SpriteFrame* SpriteFrameCache::findFrame(const std::string& name) const
 {
     const auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : it->second.frame.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
+void SpriteFrameCache::removeFrame(const std::string& name)
 {
     frames_.erase(name);
 }
 
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile)
+void SpriteFrameCache::removeSheet(const std::string& sheetFile)
 {
     const auto sheet = sheets_.find(sheetFile);
     if (sheet == sheets_.end()) {
@@ -306,7 +306,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile)
     sheets_.erase(sheet);
 }
 
-void SpriteFrameCache::removeAllSpriteFrames()
+void SpriteFrameCache::removeAllFrames()
 {
     frames_.clear();
     sheets_.clear();

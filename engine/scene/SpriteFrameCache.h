@@ -33,21 +33,21 @@ public:
     // Reads the sheet file; the texture is the one its metadata names (looked up beside the
     // sheet), or the sheet's name with ".png" when it names none. False when nothing could be
     // added. Adding a sheet that is already loaded does nothing and answers true.
-    bool addSpriteFramesWithFile(const std::string& sheetFile);
-    bool addSpriteFramesWithFile(const std::string& sheetFile, const std::string& textureFile);
-    bool addSpriteFramesWithFile(const std::string& sheetFile, Texture* texture);
+    bool addSheet(const std::string& sheetFile);
+    bool addSheet(const std::string& sheetFile, const std::string& textureFile);
+    bool addSheet(const std::string& sheetFile, Texture* texture);
     bool isSheetLoaded(const std::string& sheetFile) const;
 
     // Adds one frame under a name (not tied to any sheet). A null frame is ignored.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // The frame, or null when the cache has none by that name (asking is not an error).
     // Not owned by the caller: hold a Ref to keep it past its removal.
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    SpriteFrame* findFrame(const std::string& name) const;
 
-    void removeSpriteFrameByName(const std::string& name);
+    void removeFrame(const std::string& name);
     // Removes the frames the sheet added (those not replaced since by another sheet).
-    void removeSpriteFramesFromFile(const std::string& sheetFile);
-    void removeAllSpriteFrames();
+    void removeSheet(const std::string& sheetFile);
+    void removeAllFrames();
     size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     keel::SpriteFrameCache* cache = keel::SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithDictionary(root.asValueMap(), texture, "fuzz.plist");
     for (const auto& entry : root["frames"].asValueMap()) {
-        const keel::SpriteFrame* frame = cache->getSpriteFrameByName(entry.first);
+        const keel::SpriteFrame* frame = cache->findFrame(entry.first);
         if (frame == nullptr) {
             continue;
         }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();  // a frame outside its texture got in
         }
     }
-    cache->removeSpriteFramesFromFile("fuzz.plist");
+    cache->removeSheet("fuzz.plist");
     if (cache->getSpriteFrameCount() != 0) {
         std::abort();
     }

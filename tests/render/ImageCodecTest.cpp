@@ -129,7 +129,7 @@ TEST(ImageCodecTest, PremultipliedImagesAreWrittenStraight)
     const std::vector<uint8_t> png = ImageCodec::encodePng(image);
     const Image decoded = ImageCodec::decodePng(png.data(), png.size(), "premultiplied.png");
     ASSERT_TRUE(decoded.isValid());
-    const Color4B pixel = decoded.getPixel(0, 0);
+    const Rgba pixel = decoded.getPixel(0, 0);
     EXPECT_NEAR(pixel.r, 200, 2);
     EXPECT_NEAR(pixel.g, 100, 2);
     EXPECT_NEAR(pixel.b, 50, 2);
@@ -145,7 +145,7 @@ TEST(ImageCodecTest, JpegDecodesToOpaqueRgba)
     EXPECT_EQ(decoded.width, 16);
     EXPECT_EQ(decoded.height, 12);
     for (const auto& at : {std::pair{0, 0}, std::pair{15, 11}, std::pair{8, 6}}) {
-        const Color4B pixel = decoded.getPixel(at.first, at.second);
+        const Rgba pixel = decoded.getPixel(at.first, at.second);
         EXPECT_NEAR(pixel.r, 240, 4);
         EXPECT_NEAR(pixel.g, 120, 4);
         EXPECT_NEAR(pixel.b, 30, 4);

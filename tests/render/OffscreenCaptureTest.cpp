@@ -12,16 +12,16 @@
 namespace keel {
 namespace {
 
-void expectColor(const Image& image, int x, int y, Color4B want, int tolerance = 2)
+void expectColor(const Image& image, int x, int y, Rgba want, int tolerance = 2)
 {
-    const Color4B got = image.getPixel(x, y);
+    const Rgba got = image.getPixel(x, y);
     EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(got.a, want.a, tolerance) << "at " << x << "," << y;
 }
 
-void addRect(DrawList& list, const Rect& r, Color4B color, BlendFunc blend = BlendFunc::alphaPremultiplied())
+void addRect(DrawList& list, const Rect& r, Rgba color, BlendFunc blend = BlendFunc::alphaPremultiplied())
 {
     const Vec2 corners[4] = {
         {r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()}, {r.getMinX(), r.getMaxY()}, {r.getMaxX(), r.getMaxY()}};
@@ -50,11 +50,11 @@ Ref<Texture> quadrants()
     return Texture::create(image, "quadrants");
 }
 
-constexpr Color4B RED(255, 0, 0, 255);
-constexpr Color4B GREEN(0, 255, 0, 255);
-constexpr Color4B BLUE(0, 0, 255, 255);
-constexpr Color4B WHITE(255, 255, 255, 255);
-constexpr Color4B BLACK(0, 0, 0, 255);
+constexpr Rgba RED(255, 0, 0, 255);
+constexpr Rgba GREEN(0, 255, 0, 255);
+constexpr Rgba BLUE(0, 0, 255, 255);
+constexpr Rgba WHITE(255, 255, 255, 255);
+constexpr Rgba BLACK(0, 0, 0, 255);
 
 // Corners bl, br, tl, tr of a quad of the quadrant texture, with the uv of each corner.
 void addTextured(DrawList& list, Texture* texture, const Vec2 (&corners)[4], const float (&uv)[4][2])
@@ -105,7 +105,7 @@ TEST(OffscreenCaptureTest, TexturedQuadsKeepTheirOrientationOnEveryPath)
         const char* name;
         const Vec2 (*corners)[4];
         const float (*uv)[4][2];
-        Color4B topLeft, topRight, bottomLeft, bottomRight;
+        Rgba topLeft, topRight, bottomLeft, bottomRight;
     } cases[] = {
         {"upright", &upright, &UPRIGHT, RED, GREEN, BLUE, WHITE},
         {"mirrored", &upright, &MIRRORED, GREEN, RED, WHITE, BLUE},
@@ -129,15 +129,14 @@ TEST(OffscreenCaptureTest, BlendFunctionsMixWithWhatIsBelow)
 {
     const struct Case {
         const char* name;
-        Color4B color;  // premultiplied for the premultiplied function
+        Rgba color;  // premultiplied for the premultiplied function
         BlendFunc blend;
-        Color4B want;
+        Rgba want;
     } cases[] = {
-        {"half-transparent over blue", Color4B(128, 0, 0, 128), BlendFunc::alphaPremultiplied(),
-         Color4B(128, 0, 127, 255)},
-        {"straight alpha", Color4B(255, 0, 0, 128), BlendFunc::alphaNonPremultiplied(), Color4B(128, 0, 127, 255)},
-        {"additive", Color4B(255, 0, 0, 255), BlendFunc::additive(), Color4B(255, 0, 255, 255)},
-        {"opaque replaces", Color4B(0, 255, 0, 255), BlendFunc::disabled(), Color4B(0, 255, 0, 255)},
+        {"half-transparent over blue", Rgba(128, 0, 0, 128), BlendFunc::alphaPremultiplied(), Rgba(128, 0, 127, 255)},
+        {"straight alpha", Rgba(255, 0, 0, 128), BlendFunc::alphaNonPremultiplied(), Rgba(128, 0, 127, 255)},
+        {"additive", Rgba(255, 0, 0, 255), BlendFunc::additive(), Rgba(255, 0, 255, 255)},
+        {"opaque replaces", Rgba(0, 255, 0, 255), BlendFunc::disabled(), Rgba(0, 255, 0, 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +201,8 @@ TEST(OffscreenCaptureTest, LinesAndTrianglesAreRasterised)
 TEST(OffscreenCaptureTest, TheRunningSceneIsCapturedAtTheWindowSize)
 {
     test::HeadlessApp headless(640, 480);  // 4:3 → the visible height is 960 design units
-    Ref<ColorLayer> background = ColorLayer::create(Color4B(0, 0, 255, 255));
-    Ref<ColorLayer> corner = ColorLayer::create(Color4B(255, 0, 0, 255), 100, 100);
+    Ref<ColorLayer> background = ColorLayer::create(Rgba(0, 0, 255, 255));
+    Ref<ColorLayer> corner = ColorLayer::create(Rgba(255, 0, 0, 255), 100, 100);
     corner->setPosition(1180, 860);  // the top-right corner of the visible design space
     headless.scene()->addChild(background);
     headless.scene()->addChild(corner);

@@ -26,8 +26,8 @@ Ref<Node> sampleNode()
     node->setAnchorPoint(Vec2(0.5F, 0.5F));
     node->setPosition(700, 300);
     node->setScale(1.5F);
-    Ref<ColorLayer> red = ColorLayer::create(Color4B(255, 0, 0, 255), 20, 20);
-    Ref<ColorLayer> green = ColorLayer::create(Color4B(0, 255, 0, 255), 20, 20);
+    Ref<ColorLayer> red = ColorLayer::create(Rgba(255, 0, 0, 255), 20, 20);
+    Ref<ColorLayer> green = ColorLayer::create(Rgba(0, 255, 0, 255), 20, 20);
     green->setOpacity(128);
     green->setPosition(80, 30);
     node->addChild(red);
@@ -51,8 +51,8 @@ TEST(RenderTextureTest, ANodeIsDrawnInItsOwnSpaceAndSavedWithAlpha)
     EXPECT_EQ(saved.width, 100);
     EXPECT_EQ(saved.height, 50);
     // Node point (x, y) is column x, row 49 − y.
-    EXPECT_EQ(saved.getPixel(5, 49 - 5), Color4B(255, 0, 0, 255));
-    const Color4B green = saved.getPixel(90, 49 - 40);
+    EXPECT_EQ(saved.getPixel(5, 49 - 5), Rgba(255, 0, 0, 255));
+    const Rgba green = saved.getPixel(90, 49 - 40);
     EXPECT_NEAR(green.g, 255, 3);  // straight colour in the file
     EXPECT_NEAR(green.a, 128, 2);
     EXPECT_EQ(saved.getPixel(50, 25).a, 0);  // nothing drawn: transparent
@@ -63,15 +63,15 @@ TEST(RenderTextureTest, LaterRendersGoOverEarlierOnesUntilCleared)
 {
     test::HeadlessApp headless;
     Ref<RenderTexture> target = RenderTexture::create(40, 40);
-    Ref<ColorLayer> blue = ColorLayer::create(Color4B(0, 0, 255, 255), 40, 40);
-    Ref<ColorLayer> half = ColorLayer::create(Color4B(255, 0, 0, 255), 20, 40);
+    Ref<ColorLayer> blue = ColorLayer::create(Rgba(0, 0, 255, 255), 40, 40);
+    Ref<ColorLayer> half = ColorLayer::create(Rgba(255, 0, 0, 255), 20, 40);
     half->setOpacity(128);
     target->renderInNodeSpace(blue);
     target->renderInNodeSpace(half);
     const Image& image = target->getImage();
     EXPECT_NEAR(image.getPixel(10, 20).r, 128, 3);
     EXPECT_NEAR(image.getPixel(10, 20).b, 127, 3);
-    EXPECT_EQ(image.getPixel(30, 20), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(image.getPixel(30, 20), Rgba(0, 0, 255, 255));
     target->clear();
     EXPECT_EQ(target->getImage().getPixel(30, 20).a, 0);
     EXPECT_TRUE(target->makeTexture());

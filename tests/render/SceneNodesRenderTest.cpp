@@ -14,16 +14,16 @@
 namespace keel {
 namespace {
 
-constexpr Color4B RED(255, 0, 0, 255);
-constexpr Color4B GREEN(0, 255, 0, 255);
-constexpr Color4B BLUE(0, 0, 255, 255);
-constexpr Color4B WHITE(255, 255, 255, 255);
-constexpr Color4B BLACK(0, 0, 0, 255);
+constexpr Rgba RED(255, 0, 0, 255);
+constexpr Rgba GREEN(0, 255, 0, 255);
+constexpr Rgba BLUE(0, 0, 255, 255);
+constexpr Rgba WHITE(255, 255, 255, 255);
+constexpr Rgba BLACK(0, 0, 0, 255);
 
 class SceneNodesRenderTest : public ::testing::Test {
 protected:
     // The colour of the last frame at a design point.
-    Color4B at(float x, float y)
+    Rgba at(float x, float y)
     {
         if (!captured) {
             frame = headless.capture();
@@ -31,9 +31,9 @@ protected:
         }
         return frame.getPixel(static_cast<int>(x), static_cast<int>(720.0F - y));
     }
-    void expectAt(float x, float y, Color4B want, int tolerance = 3)
+    void expectAt(float x, float y, Rgba want, int tolerance = 3)
     {
-        const Color4B got = at(x, y);
+        const Rgba got = at(x, y);
         EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
         EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
         EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
@@ -94,7 +94,7 @@ TEST_F(SceneNodesRenderTest, OpacityTintAndATransformedParent)
     faded->setOpacity(128);
     auto tinted = Sprite::createWithTexture(Texture::create(test::solidImage(16, 16, WHITE)));
     tinted->setPosition(300, 200);
-    tinted->setColor(Color3B(255, 128, 0));
+    tinted->setColor(Rgb(255, 128, 0));
     auto parent = Node::create();
     parent->setPosition(500, 300);
     parent->setScale(2.0F);
@@ -106,9 +106,9 @@ TEST_F(SceneNodesRenderTest, OpacityTintAndATransformedParent)
     headless.scene()->addChild(tinted);
     headless.scene()->addChild(parent);
     frameNow();
-    expectAt(185, 195, Color4B(128, 0, 0, 255));
-    expectAt(215, 205, Color4B(128, 128, 128, 255));
-    expectAt(300, 200, Color4B(255, 128, 0, 255));
+    expectAt(185, 195, Rgba(128, 0, 0, 255));
+    expectAt(215, 205, Rgba(128, 128, 128, 255));
+    expectAt(300, 200, Rgba(255, 128, 0, 255));
     expectAt(490, 290, RED);
     expectAt(510, 230, WHITE);
     expectAt(500, 310, BLACK);
@@ -132,10 +132,10 @@ TEST_F(SceneNodesRenderTest, HigherZOrderDrawsOnTop)
 
 TEST_F(SceneNodesRenderTest, RotatedSheetFrameIsDrawnUpright)
 {
-    Image sheet = test::solidImage(64, 64, Color4B(0, 0, 0, 0));
+    Image sheet = test::solidImage(64, 64, Rgba(0, 0, 0, 0));
     test::blit(sheet, test::rotatedClockwise(test::quadrantImage(40, 20, RED, GREEN, BLUE, WHITE)), 8, 4);
     auto sheetFrame = SpriteFrame::create(Texture::create(sheet), Rect(8, 4, 40, 20), true, Vec2(), Size(40, 20));
-    auto sprite = Sprite::createWithSpriteFrame(sheetFrame);
+    auto sprite = Sprite::createWithFrame(sheetFrame);
     sprite->setPosition(200, 200);
     headless.scene()->addChild(sprite);
     frameNow();
@@ -147,7 +147,7 @@ TEST_F(SceneNodesRenderTest, RotatedSheetFrameIsDrawnUpright)
 
 TEST_F(SceneNodesRenderTest, FlippedSpritesMirrorUprightAndRotatedFrames)
 {
-    Image sheet = test::solidImage(64, 64, Color4B(0, 0, 0, 0));
+    Image sheet = test::solidImage(64, 64, Rgba(0, 0, 0, 0));
     test::blit(sheet, test::quadrantImage(40, 20, RED, GREEN, BLUE, WHITE), 0, 40);
     test::blit(sheet, test::rotatedClockwise(test::quadrantImage(40, 20, RED, GREEN, BLUE, WHITE)), 8, 0);
     Ref<Texture> texture = Texture::create(sheet);
@@ -155,8 +155,8 @@ TEST_F(SceneNodesRenderTest, FlippedSpritesMirrorUprightAndRotatedFrames)
         bool rotated;
         bool flipX;
         bool flipY;
-        Color4B bottomLeft;
-        Color4B topRight;
+        Rgba bottomLeft;
+        Rgba topRight;
     };
     const Case cases[] = {{false, true, false, GREEN, BLUE},
                           {false, false, true, BLUE, GREEN},
@@ -166,7 +166,7 @@ TEST_F(SceneNodesRenderTest, FlippedSpritesMirrorUprightAndRotatedFrames)
     float x = 100;
     for (const Case& c : cases) {
         const Rect rect = c.rotated ? Rect(8, 0, 40, 20) : Rect(0, 40, 40, 20);
-        auto sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(texture, rect, c.rotated, Vec2(), rect.size));
+        auto sprite = Sprite::createWithFrame(SpriteFrame::create(texture, rect, c.rotated, Vec2(), rect.size));
         sprite->setFlippedX(c.flipX);
         sprite->setFlippedY(c.flipY);
         sprite->setPosition(x, 300);
@@ -199,7 +199,7 @@ TEST_F(SceneNodesRenderTest, LabelGlyphsAlignmentAndWrapping)
     label->setPosition(100, 100);
     label->setString("A AA\nA");  // widths 38 and 8
     label->setAlignment(TextHAlignment::RIGHT);
-    label->setColor(Color3B(0, 255, 0));
+    label->setColor(Rgb(0, 255, 0));
     headless.scene()->addChild(label);
     frameNow();
     // First line at the top (y 112..124 → glyph 114..124), right-aligned second line.
@@ -284,8 +284,8 @@ TEST_F(SceneNodesRenderTest, DrawHookLinesHaveTheirWidthAndColourInTheDrawOrder)
     parent->setPosition(50, 50);
     auto lines = Node::create();
     lines->setDrawHook([](DrawList& list, const AffineTransform&) {
-        list.addLine(Vec2(100, 200), Vec2(300, 200), 6.0F, Color4B(255, 0, 0, 255));
-        list.addLine(Vec2(400, 100), Vec2(400, 300), 2.0F, Color4B(255, 255, 0, 128));
+        list.addLine(Vec2(100, 200), Vec2(300, 200), 6.0F, Rgba(255, 0, 0, 255));
+        list.addLine(Vec2(400, 100), Vec2(400, 300), 2.0F, Rgba(255, 255, 0, 128));
     });
     parent->addChild(lines);
     headless.scene()->addChild(back, 0);
@@ -297,8 +297,8 @@ TEST_F(SceneNodesRenderTest, DrawHookLinesHaveTheirWidthAndColourInTheDrawOrder)
     expectAt(150, 206, BLACK);  // 3 either side of the centre line
     expectAt(200, 200, RED);    // over the blue sprite drawn before it
     expectAt(200, 210, BLUE);
-    expectAt(260, 200, GREEN);                         // under the green one drawn after it
-    expectAt(400, 150, Color4B(128, 128, 0, 255), 4);  // half-transparent yellow on black
+    expectAt(260, 200, GREEN);                      // under the green one drawn after it
+    expectAt(400, 150, Rgba(128, 128, 0, 255), 4);  // half-transparent yellow on black
     expectAt(404, 150, BLACK);
 }
 

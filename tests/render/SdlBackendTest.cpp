@@ -280,10 +280,10 @@ TEST_F(SdlBackendTest, TexturesAreShownAgainAfterADeviceReset)
     Ref<Texture> texture = Texture::create(image, "magenta");
     Ref<Node> node = Node::create();
     node->setDrawHook([texture](DrawList& list, const AffineTransform&) {
-        Vertex quad[4] = {{Vec2(0, 0), Color4B(), 0, 1},
-                          {Vec2(1280, 0), Color4B(), 1, 1},
-                          {Vec2(0, 720), Color4B(), 0, 0},
-                          {Vec2(1280, 720), Color4B(), 1, 0}};
+        Vertex quad[4] = {{Vec2(0, 0), Rgba(), 0, 1},
+                          {Vec2(1280, 0), Rgba(), 1, 1},
+                          {Vec2(0, 720), Rgba(), 0, 0},
+                          {Vec2(1280, 720), Rgba(), 1, 0}};
         list.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
     });
     headless_.scene()->addChild(node);
@@ -291,10 +291,10 @@ TEST_F(SdlBackendTest, TexturesAreShownAgainAfterADeviceReset)
         uint8_t rgba[4] = {};
         const SDL_Rect at{320, 180, 1, 1};
         SDL_RenderReadPixels(backend_.getRenderer()->getRenderer(), &at, SDL_PIXELFORMAT_RGBA32, rgba, 4);
-        return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+        return Rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
     };
     app().stepFrame(1.0F / 60.0F);
-    EXPECT_EQ(centrePixel(), Color4B(255, 0, 255, 255));
+    EXPECT_EQ(centrePixel(), Rgba(255, 0, 255, 255));
     EXPECT_NE(texture->getRendererHandle(), nullptr);
 
     SDL_Event reset{};
@@ -303,7 +303,7 @@ TEST_F(SdlBackendTest, TexturesAreShownAgainAfterADeviceReset)
     EXPECT_EQ(texture->getRendererHandle(), nullptr);  // the lost copy is dropped...
     app().stepFrame(1.0F / 60.0F);
     EXPECT_NE(texture->getRendererHandle(), nullptr);  // ...and made again on its next use
-    EXPECT_EQ(centrePixel(), Color4B(255, 0, 255, 255));
+    EXPECT_EQ(centrePixel(), Rgba(255, 0, 255, 255));
 }
 
 }  // namespace

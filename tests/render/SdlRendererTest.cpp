@@ -40,14 +40,14 @@ DrawList scene(Texture* texture)
     DrawList list;
     const Vec2 places[3] = {{10, 10}, {30, 20}, {50, 40}};
     for (const Vec2& at : places) {
-        Vertex quad[4] = {{at, Color4B(200, 200, 200, 200), 0, 1},
-                          {at + Vec2(32, 0), Color4B(200, 200, 200, 200), 1, 1},
-                          {at + Vec2(0, 32), Color4B(200, 200, 200, 200), 0, 0},
-                          {at + Vec2(32, 32), Color4B(200, 200, 200, 200), 1, 0}};
+        Vertex quad[4] = {{at, Rgba(200, 200, 200, 200), 0, 1},
+                          {at + Vec2(32, 0), Rgba(200, 200, 200, 200), 1, 1},
+                          {at + Vec2(0, 32), Rgba(200, 200, 200, 200), 0, 0},
+                          {at + Vec2(32, 32), Rgba(200, 200, 200, 200), 1, 0}};
         list.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
     }
     const Vec2 corners[4] = {{0, 70}, {96, 70}, {0, 90}, {96, 90}};
-    list.addColorQuad(corners, Color4B(0, 100, 0, 128), BlendFunc::alphaPremultiplied());
+    list.addColorQuad(corners, Rgba(0, 100, 0, 128), BlendFunc::alphaPremultiplied());
     return list;
 }
 

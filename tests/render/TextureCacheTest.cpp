@@ -73,13 +73,13 @@ TEST_F(TextureCacheTest, SynchronousLoadsAreKeptAndShared)
     EXPECT_EQ(red->getPixelsHigh(), 2);
     EXPECT_EQ(red->getKey(), path("red.png"));
     EXPECT_EQ(cache_->addImage(path("red.png")), red);
-    EXPECT_EQ(cache_->getTextureForKey(path("red.png")), red);
+    EXPECT_EQ(cache_->findTexture(path("red.png")), red);
     EXPECT_EQ(cache_->getTextureCount(), 1U);
 
     // A relative name is found through the search paths and is the same texture.
     Files::getInstance()->addSearchPath(dir_.string());
     EXPECT_EQ(cache_->addImage("red.png"), red);
-    EXPECT_EQ(cache_->getTextureForKey("red.png"), red);
+    EXPECT_EQ(cache_->findTexture("red.png"), red);
     EXPECT_NE(cache_->addImage("green.png"), nullptr);
     EXPECT_EQ(cache_->getTextureCount(), 2U);
     // Names that climb out of the search paths are refused.
@@ -104,7 +104,7 @@ TEST_F(TextureCacheTest, TheContentKeyIsSetPartByPart)
     Texture* packed = cache_->addImage(path("packed.pvr.ccz"));
     ASSERT_NE(packed, nullptr);
     EXPECT_EQ(packed->getPixelsWide(), 5);
-    EXPECT_EQ(packed->getImage().getPixel(2, 2), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(packed->getImage().getPixel(2, 2), Rgba(0, 0, 255, 255));
 
     cache_->removeAllTextures();
     cache_->setContentKeyPart(3, KEY[3] ^ 1U);
@@ -125,7 +125,7 @@ TEST_F(TextureCacheTest, BackgroundLoadsCompleteOnTheMainThreadInOrderAndMissing
     std::vector<Completed> completed;
     const std::vector<std::string> names = {"red.png", "missing.png", "packed.pvr.ccz", "garbage.png", "green.png"};
     for (const std::string& name : names) {
-        cache_->addImageAsync(path(name), [&, name](Texture* texture) {
+        cache_->loadAsync(path(name), [&, name](Texture* texture) {
             completed.push_back({name, texture, std::this_thread::get_id() == mainThread});
         });
     }
@@ -153,7 +153,7 @@ TEST_F(TextureCacheTest, ACachedTextureStillCompletesLater)
     Texture* red = cache_->addImage(path("red.png"));
     Texture* delivered = nullptr;
     int calls = 0;
-    cache_->addImageAsync(path("red.png"), [&](Texture* texture) {
+    cache_->loadAsync(path("red.png"), [&](Texture* texture) {
         delivered = texture;
         ++calls;
     });
@@ -165,7 +165,7 @@ TEST_F(TextureCacheTest, ACachedTextureStillCompletesLater)
     // The same file asked twice in the background ends as one cached texture.
     std::vector<Texture*> greens;
     for (int i = 0; i < 2; ++i) {
-        cache_->addImageAsync(path("green.png"), [&](Texture* texture) { greens.push_back(texture); });
+        cache_->loadAsync(path("green.png"), [&](Texture* texture) { greens.push_back(texture); });
     }
     cache_->waitForWorker();
     headless_.step();
@@ -180,16 +180,16 @@ TEST_F(TextureCacheTest, RemovalByKeyByTextureAndOfUnusedOnes)
     Ref<Texture> held = cache_->addImage(path("green.png"));
     ASSERT_NE(red, nullptr);
     ASSERT_TRUE(held);
-    cache_->removeUnusedTextures();  // red is held by nobody else
-    EXPECT_EQ(cache_->getTextureForKey(path("red.png")), nullptr);
-    EXPECT_EQ(cache_->getTextureForKey(path("green.png")), held.get());
+    cache_->purgeUnused();  // red is held by nobody else
+    EXPECT_EQ(cache_->findTexture(path("red.png")), nullptr);
+    EXPECT_EQ(cache_->findTexture(path("green.png")), held.get());
 
     cache_->removeTexture(held);
-    EXPECT_EQ(cache_->getTextureForKey(path("green.png")), nullptr);
+    EXPECT_EQ(cache_->findTexture(path("green.png")), nullptr);
     EXPECT_EQ(held->getReferenceCount(), 1);  // the caller's Ref keeps it alive
 
     cache_->addImage(path("red.png"));
-    cache_->removeTextureForKey(path("red.png"));
+    cache_->removeTextureNamed(path("red.png"));
     EXPECT_EQ(cache_->getTextureCount(), 0U);
 }
 

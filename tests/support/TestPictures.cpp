@@ -9,7 +9,7 @@ namespace keel::test {
 
 namespace {
 
-void setPixel(Image& image, int x, int y, Color4B c)
+void setPixel(Image& image, int x, int y, Rgba c)
 {
     uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4U];
     p[0] = c.r;
@@ -18,7 +18,7 @@ void setPixel(Image& image, int x, int y, Color4B c)
     p[3] = c.a;
 }
 
-Color4B getPixel(const Image& image, int x, int y)
+Rgba getPixel(const Image& image, int x, int y)
 {
     const uint8_t* p =
         &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4U];
@@ -27,7 +27,7 @@ Color4B getPixel(const Image& image, int x, int y)
 
 }  // namespace
 
-Image quadrantImage(int width, int height, Color4B bottomLeft, Color4B bottomRight, Color4B topLeft, Color4B topRight)
+Image quadrantImage(int width, int height, Rgba bottomLeft, Rgba bottomRight, Rgba topLeft, Rgba topRight)
 {
     Image image;
     image.width = width;
@@ -43,7 +43,7 @@ Image quadrantImage(int width, int height, Color4B bottomLeft, Color4B bottomRig
     return image;
 }
 
-Image solidImage(int width, int height, Color4B color)
+Image solidImage(int width, int height, Rgba color)
 {
     return quadrantImage(width, height, color, color, color, color);
 }
@@ -73,7 +73,7 @@ void blit(Image& sheet, const Image& part, int x, int y)
     }
 }
 
-Color4B sample(const Texture& texture, float u, float v)
+Rgba sample(const Texture& texture, float u, float v)
 {
     const Image& image = texture.getImage();
     const int x = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(image.width))), 0, image.width - 1);
@@ -81,7 +81,7 @@ Color4B sample(const Texture& texture, float u, float v)
     return getPixel(image, x, y);
 }
 
-Color4B sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t)
+Rgba sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t)
 {
     const auto mix = [](float a, float b, float f) { return a + (b - a) * f; };
     const float uBottom = mix(quad[0].u, quad[1].u, s);

@@ -14,17 +14,17 @@
 namespace keel::test {
 
 // A picture of four one-coloured quadrants (w and h even), rows top to bottom.
-Image quadrantImage(int width, int height, Color4B bottomLeft, Color4B bottomRight, Color4B topLeft, Color4B topRight);
-Image solidImage(int width, int height, Color4B color);
+Image quadrantImage(int width, int height, Rgba bottomLeft, Rgba bottomRight, Rgba topLeft, Rgba topRight);
+Image solidImage(int width, int height, Rgba color);
 // The picture turned 90° clockwise (width and height swap).
 Image rotatedClockwise(const Image& image);
 // Copies `part` into `sheet` with its top-left pixel at (x, y) (y down).
 void blit(Image& sheet, const Image& part, int x, int y);
 
 // The texel under texture coordinates (u, v), v = 0 at the top row; clamped to the edges.
-Color4B sample(const Texture& texture, float u, float v);
+Rgba sample(const Texture& texture, float u, float v);
 // What a quad (bl, br, tl, tr) shows at (s, t) of its own square, s right, t up.
-Color4B sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t);
+Rgba sampleQuad(const Texture& texture, const Vertex (&quad)[4], float s, float t);
 // The quad made of vertices [first, first + 4) of a draw list.
 void quadAt(const DrawList& list, size_t firstVertex, Vertex (&quad)[4]);
 

@@ -244,7 +244,7 @@ void HUtility::loadImageAsync(const std::vector<std::string>& files, LoadCallbac
     }
     keel::TextureCache* cache = keel::TextureCache::getInstance();
     for (const std::string& file : files) {
-        cache->addImageAsync(file, [this](keel::Texture* texture) { onFinishLoadImageAsync(texture); });
+        cache->loadAsync(file, [this](keel::Texture* texture) { onFinishLoadImageAsync(texture); });
     }
 }
 

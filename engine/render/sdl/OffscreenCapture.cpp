@@ -11,7 +11,7 @@
 
 namespace keel {
 
-Image OffscreenCapture::render(const DrawList& list, int width, int height, float scale, Color4B clear)
+Image OffscreenCapture::render(const DrawList& list, int width, int height, float scale, Rgba clear)
 {
     const ImageLimits limits;
     if (!limits.allows(width, height)) {

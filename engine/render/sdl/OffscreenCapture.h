@@ -20,8 +20,7 @@ class OffscreenCapture {
 public:
     // Renders the list into a width × height picture; `scale` is pixels per design unit,
     // design (0, 0) is the bottom-left pixel corner. The picture starts as `clear`.
-    static Image render(const DrawList& list, int width, int height, float scale,
-                        Color4B clear = Color4B(0, 0, 0, 255));
+    static Image render(const DrawList& list, int width, int height, float scale, Rgba clear = Rgba(0, 0, 0, 255));
     // The application's last frame, at its window size and view scale, on opaque black.
     static Image captureFrame(Application& app);
     // captureFrame, saved as a PNG file; false and a log line when that fails.

@@ -190,7 +190,7 @@ SDL_BlendMode SdlRenderer::blendModeFor(const BlendFunc& blend) const
     return SDL_BLENDMODE_BLEND;
 }
 
-SDL_Color SdlRenderer::vertexColor(const Color4B& color, const BlendFunc& blend) const
+SDL_Color SdlRenderer::vertexColor(const Rgba& color, const BlendFunc& blend) const
 {
     if (customBlend_ || blend.src != BlendFunc::ONE) {
         return {color.r, color.g, color.b, color.a};

@@ -65,7 +65,7 @@ private:
                         float pixelHeight);
     SDL_BlendMode blendModeFor(const BlendFunc& blend) const;
     // The colour SDL should modulate with: straight when textures are straight.
-    SDL_Color vertexColor(const Color4B& color, const BlendFunc& blend) const;
+    SDL_Color vertexColor(const Rgba& color, const BlendFunc& blend) const;
 
     SDL_Renderer* renderer_;  // not owned
     bool adoptTextures_;

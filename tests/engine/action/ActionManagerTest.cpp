@@ -86,7 +86,7 @@ TEST(ActionManagerTest, CleanupRemovesEveryActionAndReleasesThem)
         node->runAction(CountedDelay::create(5.0F, actions));
         headless.step(3, kDt);
         node->removeFromParent(true);
-        EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+        EXPECT_EQ(node->countRunningActions(), 0U);
     }
     headless.step();
     EXPECT_EQ(actions.alive, 0);
@@ -112,7 +112,7 @@ TEST(ActionManagerTest, PausedWithTheNodeAndOutOfTheScene)
     node->removeFromParent(false);  // leaves the scene, keeps its actions
     headless.advance(1.0F, kDt);
     EXPECT_NEAR(node->getPositionX(), 32.0F, 1e-3) << "out of the scene";
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
     headless.scene()->addChild(node);
     headless.advance(0.5F, kDt);
     EXPECT_NEAR(node->getPositionX(), 64.0F, 1e-3);
@@ -143,19 +143,19 @@ TEST(ActionManagerTest, TagsFindAndStop)
     EXPECT_EQ(node->getActionByTag(3), runs[0].get());
     EXPECT_EQ(node->getActionByTag(4), runs[1].get());
     EXPECT_EQ(node->getActionByTag(9), nullptr);
-    EXPECT_EQ(manager.getNumberOfRunningActionsByTag(node, 3), 2U);
+    EXPECT_EQ(manager.countActionsByTag(node, 3), 2U);
 
     node->stopActionByTag(3);
     EXPECT_EQ(node->getActionByTag(3), runs[2].get());
     EXPECT_FALSE(runs[0]->isRunning()) << "a removed action is stopped";
     node->stopAction(runs[1]);
     EXPECT_EQ(node->getActionByTag(4), nullptr);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 2U);
+    EXPECT_EQ(node->countRunningActions(), 2U);
     node->stopAllActionsByTag(3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
     node->stopActionByTag(9);   // no such tag: nothing happens
     node->stopAction(runs[0]);  // no longer running: nothing happens
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
 }
 
 // A call-back that removes actions while the manager walks them: its own, earlier and later
@@ -238,12 +238,12 @@ TEST(ActionManagerTest, ActionStartedDuringTheWalkTakesItsFirstStepNextFrame)
     mover->runAction(Delay::create(10.0F));  // the mover is walked after the starter
     headless.advance(0.25F, kDt);
     EXPECT_EQ(mover->getPositionX(), 0.0F) << "not stepped in the frame it was started";
-    EXPECT_EQ(mover->getNumberOfRunningActions(), 2U) << "but running and findable at once";
+    EXPECT_EQ(mover->countRunningActions(), 2U) << "but running and findable at once";
     headless.step(1, kDt);
     EXPECT_NEAR(mover->getPositionX(), 1.0F, 1e-4) << "the next frame counts its whole dt";
     headless.advance(1.0F - kDt, kDt);
     EXPECT_NEAR(mover->getPositionX(), 64.0F, 1e-4);
-    EXPECT_EQ(mover->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(mover->countRunningActions(), 1U);
 }
 
 TEST(ActionManagerTest, RemoveAllActionsStopsEverything)

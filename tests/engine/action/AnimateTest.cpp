@@ -38,7 +38,7 @@ std::vector<Ref<SpriteFrame>> makeFrames(Ref<Texture>& texture)
 int shownFrame(const Sprite& sprite, const std::vector<Ref<SpriteFrame>>& frames)
 {
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (sprite.isFrameDisplayed(frames[i])) {
+        if (sprite.showsFrame(frames[i])) {
             return static_cast<int>(i);
         }
     }
@@ -97,7 +97,7 @@ TEST(AnimateTest, RestoresTheOriginalFrameWhenAsked)
     test::HeadlessApp headless;
     Ref<Texture> texture;
     const auto frames = makeFrames(texture);
-    auto sprite = Sprite::createWithSpriteFrame(frames[2]);
+    auto sprite = Sprite::createWithFrame(frames[2]);
     headless.scene()->addChild(sprite);
     auto animation = Animation::create({frames[0], frames[1]}, 0.25F);
     animation->setRestoreOriginalFrame(true);
@@ -132,7 +132,7 @@ TEST(AnimateTest, BadTargetsAndInputsAreSafe)
     headless.advance(1.0F, kDt);
     EXPECT_EQ(headless.log().count("not a sprite"), 1U) << "one line, not one per run";
 
-    auto sprite = Sprite::createWithSpriteFrame(frames[1]);
+    auto sprite = Sprite::createWithFrame(frames[1]);
     headless.scene()->addChild(sprite);
     sprite->runAction(RepeatForever::create(Animate::create(Animation::create())));  // no frames
     headless.step(5);

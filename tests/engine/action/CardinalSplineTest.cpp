@@ -162,7 +162,7 @@ TEST(SplineStackingTest, AnotherMoveOnTheNodeIsAddedAsAnOffset)
         ASSERT_NEAR(node->getPositionX(), expected.x, 2e-3) << "frame " << frame;
         ASSERT_NEAR(node->getPositionY(), expected.y, 2e-3) << "frame " << frame;
     }
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
 }
 
 TEST(SplineRelativeTest, ByIsRelativeToTheStartAndItsReverseWalksBack)

@@ -60,7 +60,7 @@ TEST_P(FrameSplitTest, EveryFrameIsOnTheTimeline)
     std::uniform_real_distribution<float> frameLength(0.001F, 0.3F);
     double time = 0.0;
     double previous = 0.0;
-    while (node->getNumberOfRunningActions() > 0) {
+    while (node->countRunningActions() > 0) {
         const float dt = frameLength(random);
         previous = time;
         headless.step(1, dt);

@@ -63,7 +63,7 @@ TEST_P(MovePositionTest, PositionsAtChosenTimes)
         EXPECT_NEAR(node->getPositionX(), sample.position.x, 1e-3) << c.name << " at " << sample.time;
         EXPECT_NEAR(node->getPositionY(), sample.position.y, 1e-3) << c.name << " at " << sample.time;
     }
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U) << c.name << ": finished actions are removed";
+    EXPECT_EQ(node->countRunningActions(), 0U) << c.name << ": finished actions are removed";
 }
 
 const BezierConfig kCurve{{100, 0}, {0, 100}, {100, 100}};
@@ -214,10 +214,10 @@ TEST(BezierSubclassTest, MovedEndAndLongerDurationAreFollowed)
     headless.advance(0.5F, 1.0F / 64.0F);
     move->retarget({200, 200}, 1.0F);
     headless.advance(0.75F, 1.0F / 64.0F);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U) << "lengthened to 2 s, not done at 1.25 s";
+    EXPECT_EQ(node->countRunningActions(), 1U) << "lengthened to 2 s, not done at 1.25 s";
     EXPECT_EQ(move->getAbsoluteConfig().endPosition, Vec2(200, 200));
     headless.advance(0.75F, 1.0F / 64.0F);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
     EXPECT_NEAR(node->getPositionX(), 200.0F, 1e-3);
     EXPECT_NEAR(node->getPositionY(), 200.0F, 1e-3);
 }

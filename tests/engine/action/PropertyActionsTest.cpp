@@ -169,7 +169,7 @@ TEST_P(ScaleByReverseTest, BounceReturnsToTheStartingScale)
     headless.advance(0.1F, kDt);
     EXPECT_NEAR(node->getScaleX(), start * 1.17F, 1e-5);
     headless.advance(0.1F, kDt);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
     EXPECT_FLOAT_EQ(node->getScaleX(), start);
     EXPECT_FLOAT_EQ(node->getScaleY(), start * 0.75F);
 }
@@ -220,7 +220,7 @@ TEST_P(BlinkTest, TogglesAndEndsAsItStarted)
         EXPECT_EQ(node->isVisible(), visible) << c.name << " at " << time;
     }
     headless.advance(1.0F - now, kDt);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
     EXPECT_EQ(node->isVisible(), c.startVisible) << c.name;
 }
 

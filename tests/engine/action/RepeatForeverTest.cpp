@@ -29,7 +29,7 @@ TEST(RepeatForeverTest, KeepsGoingAndHandsLeftoverTimeOn)
     EXPECT_NEAR(node->getPositionX(), 12.0F, 1e-3);
     headless.step(98, 0.3F);  // 30 s in all: 60 runs
     EXPECT_NEAR(node->getPositionX(), 600.0F, 1e-2);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
 }
 
 TEST(RepeatForeverTest, StoppedByTagOneOrAll)
@@ -49,8 +49,8 @@ TEST(RepeatForeverTest, StoppedByTagOneOrAll)
 
     headless.advance(10.25F, 1.0F / 64.0F);
     EXPECT_NEAR(node->getPositionY(), 25.0F, 1e-2) << "bobbing a quarter into its eleventh run";
-    EXPECT_EQ(node->getNumberOfRunningActions(), 3U);
-    EXPECT_EQ(headless.app().getActionManager().getNumberOfRunningActionsByTag(node, 7), 2U);
+    EXPECT_EQ(node->countRunningActions(), 3U);
+    EXPECT_EQ(headless.app().getActionManager().countActionsByTag(node, 7), 2U);
     EXPECT_EQ(node->getActionByTag(7), first.get()) << "the first run with the tag";
 
     node->stopActionByTag(7);  // only the first with the tag
@@ -63,7 +63,7 @@ TEST(RepeatForeverTest, StoppedByTagOneOrAll)
 
     node->stopAllActionsByTag(7);
     EXPECT_EQ(node->getActionByTag(7), nullptr);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
     const float rotation = node->getRotation();
     headless.advance(0.5F, 1.0F / 64.0F);
     EXPECT_NEAR(node->getRotation() - rotation, 90.0F, 1e-2) << "the other tag runs on";
@@ -99,7 +99,7 @@ TEST(RepeatForeverTest, CallBackThatStopsItsOwnRepeatIsNotRunAgain)
     node->runAction(forever);
     headless.step(20, 0.25F);
     EXPECT_EQ(calls, 3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
     EXPECT_NEAR(node->getPositionX(), 3.0F, 1e-3);
 }
 

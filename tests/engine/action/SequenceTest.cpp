@@ -53,7 +53,7 @@ TEST_P(SequenceTimingTest, EndsOnTheFrameItsTimeHasPassed)
     node->runAction(c.make());
     size_t next = 0;
     for (int frame = 1; frame <= c.framesToEnd; ++frame) {
-        ASSERT_EQ(node->getNumberOfRunningActions(), 1U) << c.name << ": done early, before frame " << frame;
+        ASSERT_EQ(node->countRunningActions(), 1U) << c.name << ": done early, before frame " << frame;
         headless.step(1, c.dt);
         if (next < c.checkpoints.size() && c.checkpoints[next].first == frame) {
             const Vec2 expected = c.checkpoints[next].second;
@@ -62,7 +62,7 @@ TEST_P(SequenceTimingTest, EndsOnTheFrameItsTimeHasPassed)
             ++next;
         }
     }
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U) << c.name << ": not done on frame " << c.framesToEnd;
+    EXPECT_EQ(node->countRunningActions(), 0U) << c.name << ": not done on frame " << c.framesToEnd;
     EXPECT_NEAR(node->getPositionX(), c.endPosition.x, 1e-3) << c.name;
     EXPECT_NEAR(node->getPositionY(), c.endPosition.y, 1e-3) << c.name;
 }
@@ -133,7 +133,7 @@ TEST(SequenceInstantTest, CallBacksRunInTheFrameTheyAreReached)
     headless.step(60, 1.0F / 60.0F);
     const std::vector<std::string> expected{"start@1", "middle@30", "again@30", "end@60"};
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
 }
 
 TEST(SequenceInstantTest, RepeatOfCallBacksRunsThemAllAtOnce)
@@ -145,7 +145,7 @@ TEST(SequenceInstantTest, RepeatOfCallBacksRunsThemAllAtOnce)
     node->runAction(Repeat::create(CallbackAction::create([&calls] { ++calls; }), 5));
     headless.step();
     EXPECT_EQ(calls, 5);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
 }
 
 TEST(SequenceCallbackTest, CallBackReachesTheFirstActionOfItsTwoStepSequence)

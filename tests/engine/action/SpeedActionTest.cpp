@@ -52,7 +52,7 @@ TEST_P(SpeedScheduleTest, InnerActionSeesScaledTime)
         headless.advance(phase.seconds, kDt);
     }
     EXPECT_NEAR(node->getPositionX(), 100.0F * c.expectedProgress, 1e-3) << c.name;
-    EXPECT_EQ(node->getNumberOfRunningActions(), c.expectedProgress >= 4.0F ? 0U : 1U) << c.name;
+    EXPECT_EQ(node->countRunningActions(), c.expectedProgress >= 4.0F ? 0U : 1U) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +165,7 @@ TEST(SpeedWalkTest, PathWithoutPointsIsLoggedAndNothingRuns)
     EXPECT_FALSE(wrapper);
     EXPECT_EQ(node->runAction(wrapper), nullptr);
     headless.step(3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(node->countRunningActions(), 0U);
     EXPECT_EQ(node->getPosition(), Vec2());
     for (const char* line : {"CardinalSplineTo needs at least one point", "TwoStepSequence needs two actions",
                              "SpeedAction needs an action", "runAction given no action"}) {

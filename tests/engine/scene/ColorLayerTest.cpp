@@ -9,11 +9,11 @@ namespace {
 
 struct FillCase {
     const char* name;
-    Color4B color;
+    Rgba color;
     uint8_t parentOpacity;
     bool parentCascades;
     size_t expectedVertices;
-    Color4B expectedVertexColour;  // premultiplied by the drawn alpha
+    Rgba expectedVertexColour;  // premultiplied by the drawn alpha
 };
 
 TEST(ColorLayerTest, FillsItsRectangleWithThePremultipliedDrawnColour)
@@ -58,16 +58,16 @@ TEST(ColorLayerTest, FillsItsRectangleWithThePremultipliedDrawnColour)
 TEST(ColorLayerTest, DefaultsToTheVisibleAreaAndFollowsColourChanges)
 {
     test::HeadlessApp headless(1024, 768);
-    auto layer = ColorLayer::create(Color4B(0, 0, 0, 255));
+    auto layer = ColorLayer::create(Rgba(0, 0, 0, 255));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getContentSize(), Size(1280, 960));
     headless.scene()->addChild(layer);
-    layer->setColor(Color3B(10, 20, 30));
+    layer->setColor(Rgb(10, 20, 30));
     layer->setOpacity(255);
     headless.step();
     const DrawList& list = headless.app().getLastDrawList();
     ASSERT_EQ(list.getVertices().size(), 4U);
-    EXPECT_EQ(list.getVertices()[0].color, Color4B(10, 20, 30, 255));
+    EXPECT_EQ(list.getVertices()[0].color, Rgba(10, 20, 30, 255));
 }
 
 }  // namespace

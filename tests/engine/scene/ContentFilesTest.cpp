@@ -17,10 +17,10 @@
 namespace keel {
 namespace {
 
-constexpr Color4B RED(255, 0, 0, 255);
-constexpr Color4B GREEN(0, 255, 0, 255);
-constexpr Color4B BLUE(0, 0, 255, 255);
-constexpr Color4B WHITE(255, 255, 255, 255);
+constexpr Rgba RED(255, 0, 0, 255);
+constexpr Rgba GREEN(0, 255, 0, 255);
+constexpr Rgba BLUE(0, 0, 255, 255);
+constexpr Rgba WHITE(255, 255, 255, 255);
 
 const char* const SHEET =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -49,7 +49,7 @@ class ContentFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Image sheet = test::solidImage(64, 64, Color4B(0, 0, 0, 0));
+        Image sheet = test::solidImage(64, 64, Rgba(0, 0, 0, 0));
         const Image picture = test::quadrantImage(40, 20, RED, GREEN, BLUE, WHITE);
         test::blit(sheet, picture, 0, 0);
         test::blit(sheet, test::rotatedClockwise(picture), 40, 0);
@@ -67,7 +67,7 @@ protected:
 
     void TearDown() override
     {
-        SpriteFrameCache::getInstance()->removeAllSpriteFrames();
+        SpriteFrameCache::getInstance()->removeAllFrames();
         BitmapFont::removeAllFonts();
         TextureCache::getInstance()->removeAllTextures();
     }
@@ -79,11 +79,11 @@ protected:
 TEST_F(ContentFilesTest, SheetAddsItsGoodFramesOnTheNamedTexture)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheets/sheet.plist"));
+    ASSERT_TRUE(cache->addSheet("sheets/sheet.plist"));
     EXPECT_TRUE(cache->isSheetLoaded("sheets/sheet.plist"));
     EXPECT_EQ(cache->getSpriteFrameCount(), 2U);
     EXPECT_TRUE(headless.log().contains("broken.png"));
-    auto sprite = Sprite::createWithSpriteFrameName("turned.png");
+    auto sprite = Sprite::createWithFrameName("turned.png");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
     Vertex quad[4];
@@ -91,25 +91,25 @@ TEST_F(ContentFilesTest, SheetAddsItsGoodFramesOnTheNamedTexture)
     EXPECT_EQ(test::sampleQuad(*sprite->getTexture(), quad, 0.25F, 0.25F), RED);
     EXPECT_EQ(test::sampleQuad(*sprite->getTexture(), quad, 0.75F, 0.75F), WHITE);
     // Adding again changes nothing; removing by file takes both frames.
-    EXPECT_TRUE(cache->addSpriteFramesWithFile("sheets/sheet.plist"));
-    cache->removeSpriteFramesFromFile("sheets/sheet.plist");
+    EXPECT_TRUE(cache->addSheet("sheets/sheet.plist"));
+    cache->removeSheet("sheets/sheet.plist");
     EXPECT_EQ(cache->getSpriteFrameCount(), 0U);
     // With the texture named by the caller.
-    EXPECT_TRUE(cache->addSpriteFramesWithFile("sheets/sheet.plist", "sheets/sheet.png"));
+    EXPECT_TRUE(cache->addSheet("sheets/sheet.plist", "sheets/sheet.png"));
     EXPECT_EQ(cache->getSpriteFrameCount(), 2U);
 }
 
 TEST_F(ContentFilesTest, MissingSheetOrTextureAddsNothing)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("sheets/none.plist"));
+    EXPECT_FALSE(cache->addSheet("sheets/none.plist"));
     EXPECT_TRUE(headless.log().contains("sheets/none.plist"));
     dir.write("sheets/orphan.plist", std::string(SHEET).replace(std::string(SHEET).find("sheet.png"), 9, "lost.png"));
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("sheets/orphan.plist"));
+    EXPECT_FALSE(cache->addSheet("sheets/orphan.plist"));
     EXPECT_TRUE(headless.log().contains("lost.png"));
     dir.write("sheets/escape.plist",
               std::string(SHEET).replace(std::string(SHEET).find("sheet.png"), 9, "../../secret.png"));
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("sheets/escape.plist"));
+    EXPECT_FALSE(cache->addSheet("sheets/escape.plist"));
     EXPECT_TRUE(headless.log().contains("secret.png"));
     EXPECT_EQ(cache->getSpriteFrameCount(), 0U);
     EXPECT_FALSE(cache->isSheetLoaded("sheets/orphan.plist"));
@@ -120,7 +120,7 @@ TEST_F(ContentFilesTest, SpriteFromAFile)
     auto sprite = Sprite::create("picture.png");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
-    EXPECT_EQ(sprite->getTexture(), TextureCache::getInstance()->getTextureForKey("picture.png"));
+    EXPECT_EQ(sprite->getTexture(), TextureCache::getInstance()->findTexture("picture.png"));
     EXPECT_FALSE(Sprite::create("nothing.png"));
     EXPECT_TRUE(headless.log().contains("nothing.png"));
     // A failed init leaves a usable empty sprite (the game's images rely on it).
@@ -150,7 +150,7 @@ TEST_F(ContentFilesTest, UnusableFontFilesGiveNoLabel)
     EXPECT_FALSE(Label::createWithBMFont("fonts/nopage.fnt", "A"));
     EXPECT_TRUE(headless.log().contains("gone.png"));
     auto label = Label::createWithBMFont("fonts/font.fnt", "A");
-    EXPECT_FALSE(label->setBMFontFilePath("fonts/none.fnt"));
+    EXPECT_FALSE(label->setFontFile("fonts/none.fnt"));
     EXPECT_EQ(label->getBMFontFilePath(), "fonts/font.fnt");  // keeps its font
 }
 

@@ -28,7 +28,7 @@ protected:
     {
         font = BitmapFont::parse(FONT_TEXT, "test.fnt");
         ASSERT_TRUE(font);
-        page = Texture::create(test::solidImage(64, 64, Color4B(255, 255, 255, 255)));
+        page = Texture::create(test::solidImage(64, 64, Rgba(255, 255, 255, 255)));
         font->setPageTexture(0, page);
     }
 
@@ -193,14 +193,14 @@ TEST_F(LabelTest, MissingGlyphsAreSkippedWithOneLogLinePerFont)
 TEST_F(LabelTest, ColourAndOpacityTintEveryGlyph)
 {
     auto label = makeLabel("A B");
-    label->setColor(Color3B(255, 0, 0));
+    label->setColor(Rgb(255, 0, 0));
     label->setOpacity(51);
     headless.scene()->addChild(label);
     headless.step();
     const auto& vertices = headless.app().getLastDrawList().getVertices();
     ASSERT_EQ(vertices.size(), 8U);  // the space draws nothing
     for (const Vertex& v : vertices) {
-        EXPECT_EQ(v.color, Color4B(51, 0, 0, 51));
+        EXPECT_EQ(v.color, Rgba(51, 0, 0, 51));
     }
 }
 

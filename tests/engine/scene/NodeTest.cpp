@@ -129,7 +129,7 @@ TEST(NodeTest, BoundingBoxFollowsAnchorScaleRotationAndIgnoredAnchor)
         node->setPosition(c.position);
         node->setScale(c.scaleX, c.scaleY);
         node->setRotation(c.rotation);
-        node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        node->setPositionAtCorner(c.ignoreAnchor);
         const Rect box = node->getBoundingBox();
         EXPECT_NEAR(box.getMinX(), c.expected.getMinX(), 1e-3) << c.name;
         EXPECT_NEAR(box.getMinY(), c.expected.getMinY(), 1e-3) << c.name;
@@ -158,7 +158,7 @@ TEST(NodeTest, CachedTransformFollowsEveryChange)
     EXPECT_NEAR(node->getBoundingBox().getMinX(), -35, 1e-4);
     node->setRotation(180);
     EXPECT_NEAR(node->getBoundingBox().getMinX(), 5, 1e-3);
-    node->setIgnoreAnchorPointForPosition(true);
+    node->setPositionAtCorner(true);
     EXPECT_NE(node->getBoundingBox(), before);
 }
 
@@ -183,7 +183,7 @@ TEST(NodeTest, ConversionsThroughANestedChainAndBetweenLayers)
 
     // The tower's centre in the world: layers ignore their anchor, so (300, 200) scaled by 1.5
     // about the layer's centre, then moved by (-200, -100).
-    const Vec2 centre = tower->convertToWorldSpaceAR(Vec2());
+    const Vec2 centre = tower->convertAnchorSpaceToWorld(Vec2());
     const Vec2 expectedCentre = layerA->convertToWorldSpace(Vec2(300, 200));
     EXPECT_NEAR(centre.x, expectedCentre.x, 1e-3);
     EXPECT_NEAR(centre.y, expectedCentre.y, 1e-3);
@@ -191,13 +191,13 @@ TEST(NodeTest, ConversionsThroughANestedChainAndBetweenLayers)
     EXPECT_NEAR(inB.x, 300, 1e-3);
     EXPECT_NEAR(inB.y, 200, 1e-3);
     // The AR conversion measures from the anchor: the tower's centre is (0, 0).
-    const Vec2 ar = tower->convertToNodeSpaceAR(centre);
+    const Vec2 ar = tower->convertToAnchorSpace(centre);
     EXPECT_NEAR(ar.x, 0, 1e-3);
     EXPECT_NEAR(ar.y, 0, 1e-3);
 
     // Moving the layer drags the tower's world position along.
     layerA->setPosition(Vec2(0, 0));
-    const Vec2 moved = tower->convertToWorldSpaceAR(Vec2());
+    const Vec2 moved = tower->convertAnchorSpaceToWorld(Vec2());
     EXPECT_NEAR(moved.x - centre.x, 200, 1e-3);
     EXPECT_NEAR(moved.y - centre.y, 100, 1e-3);
 }
@@ -358,17 +358,17 @@ TEST(NodeTest, ColourCascadesLikeOpacity)
     auto leaf = Node::create();
     headless.scene()->addChild(root);
     root->addChild(leaf);
-    root->setColor(Color3B(255, 128, 0));
-    leaf->setColor(Color3B(128, 255, 255));
-    EXPECT_EQ(leaf->getDisplayedColor(), Color3B(128, 255, 255));
+    root->setColor(Rgb(255, 128, 0));
+    leaf->setColor(Rgb(128, 255, 255));
+    EXPECT_EQ(leaf->getDisplayedColor(), Rgb(128, 255, 255));
     headless.step();
-    EXPECT_EQ(leaf->getVisitColor(), Color3B(128, 255, 255));
+    EXPECT_EQ(leaf->getVisitColor(), Rgb(128, 255, 255));
 
     root->setCascadeColorEnabled(true);
-    EXPECT_EQ(leaf->getDisplayedColor(), Color3B(128, 128, 0));
+    EXPECT_EQ(leaf->getDisplayedColor(), Rgb(128, 128, 0));
     headless.step();
-    EXPECT_EQ(leaf->getVisitColor(), Color3B(128, 128, 0));
-    EXPECT_EQ(leaf->getColor(), Color3B(128, 255, 255));
+    EXPECT_EQ(leaf->getVisitColor(), Rgb(128, 128, 0));
+    EXPECT_EQ(leaf->getColor(), Rgb(128, 255, 255));
 }
 
 // --- lifecycle -------------------------------------------------------------------------------
@@ -551,8 +551,8 @@ TEST(NodeTest, CleanupStopsActionsSchedulesAndListenersOfTheWholeSubtree)
 
     // With cleanup: gone for good, also after entering again.
     parent->removeFromParent(true);
-    EXPECT_EQ(parent->getNumberOfRunningActions(), 0U);
-    EXPECT_EQ(child->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(parent->countRunningActions(), 0U);
+    EXPECT_EQ(child->countRunningActions(), 0U);
     EXPECT_FALSE(scheduler.isScheduled("tick", parent));
     EXPECT_FALSE(scheduler.isUpdateScheduled(child));
     EXPECT_EQ(dispatcher.getTouchListenerCount(), 0U);

@@ -41,7 +41,7 @@ ValueMap stillEmitter(int maxParticles, double lifespan, double duration)
 
 std::string embeddedPicture(bool gzip)
 {
-    const std::vector<uint8_t> png = ImageCodec::encodePng(test::solidImage(4, 4, Color4B(255, 255, 255, 255)));
+    const std::vector<uint8_t> png = ImageCodec::encodePng(test::solidImage(4, 4, Rgba(255, 255, 255, 255)));
     return test::base64Encode(gzip ? test::gzipCompress(png) : png);
 }
 
@@ -81,7 +81,7 @@ TEST(ParticleSystemTest, StopsAfterItsDurationAndRemovesItselfWhenDone)
     headless.scene()->addChild(parent);
     auto keep = ParticleSystem::createWithDictionary(stillEmitter(100, 1.0, 0.5), "burst.plist");
     auto remove = ParticleSystem::createWithDictionary(stillEmitter(100, 1.0, 0.5), "burst.plist");
-    remove->setAutoRemoveOnFinish(true);
+    remove->setRemoveWhenDone(true);
     parent->addChild(keep);
     parent->addChild(remove);
     headless.advance(0.6F);
@@ -99,7 +99,7 @@ TEST(ParticleSystemTest, StopsAfterItsDurationAndRemovesItselfWhenDone)
     EXPECT_EQ(parent->getChildrenCount(), 1U);
 
     // Reset starts it over.
-    keep->resetSystem();
+    keep->restart();
     headless.advance(0.2F);
     EXPECT_TRUE(keep->isActive());
     EXPECT_GT(keep->getParticleCount(), 0);
@@ -230,7 +230,7 @@ TEST(ParticleSystemTest, ColourSizeAndBlendReachTheVertices)
     headless.advance(0.2F);
     const auto& v = headless.app().getLastDrawList().getVertices();
     ASSERT_EQ(v.size(), 4U);
-    EXPECT_EQ(v[0].color, Color4B(128, 64, 0, 128));
+    EXPECT_EQ(v[0].color, Rgba(128, 64, 0, 128));
     EXPECT_NEAR(v[3].position.x - v[0].position.x, 4.0F, 1e-4F);
 }
 
@@ -278,7 +278,7 @@ TEST(ParticleSystemTest, ReadsAParticleFileWithItsTextureBeside)
     ValueMap d = stillEmitter(20, 1.0, 2.0);
     d["textureFileName"] = Value("spark.png");
     ASSERT_TRUE(Files::createDirectories(dir.file("fx")));
-    ASSERT_TRUE(ImageCodec::savePng(test::solidImage(8, 8, Color4B(255, 0, 0, 255)), dir.file("fx/spark.png")));
+    ASSERT_TRUE(ImageCodec::savePng(test::solidImage(8, 8, Rgba(255, 0, 0, 255)), dir.file("fx/spark.png")));
     dir.write("fx/spark.plist", PlistWriter::write(Value(d)));
     headless.useResources(dir.path());
     auto system = ParticleSystem::create("fx/spark.plist");

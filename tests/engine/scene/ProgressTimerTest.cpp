@@ -11,16 +11,16 @@
 namespace keel {
 namespace {
 
-constexpr Color4B RED(255, 0, 0, 255);
-constexpr Color4B GREEN(0, 255, 0, 255);
-constexpr Color4B BLUE(0, 0, 255, 255);
-constexpr Color4B WHITE(255, 255, 255, 255);
+constexpr Rgba RED(255, 0, 0, 255);
+constexpr Rgba GREEN(0, 255, 0, 255);
+constexpr Rgba BLUE(0, 0, 255, 255);
+constexpr Rgba WHITE(255, 255, 255, 255);
 
 // What the timer drew: total area, bounds, and the colours its triangles show.
 struct Drawn {
     float area = 0.0F;
     Rect bounds;
-    std::vector<Color4B> colors;  // sampled at each triangle's centroid
+    std::vector<Rgba> colors;  // sampled at each triangle's centroid
 };
 
 Drawn measure(const DrawList& list, const Texture& texture)
@@ -60,9 +60,9 @@ struct ProgressCase {
     Vec2 midpoint;
     Vec2 rate;
     float percentage;
-    float area;                    // of the 40 × 20 picture (800)
-    Rect bounds;                   // in the timer's space (placed at the origin, anchor 0)
-    std::vector<Color4B> allowed;  // quadrant colours the drawn part may show
+    float area;                 // of the 40 × 20 picture (800)
+    Rect bounds;                // in the timer's space (placed at the origin, anchor 0)
+    std::vector<Rgba> allowed;  // quadrant colours the drawn part may show
 };
 
 class ProgressTimerTest : public ::testing::TestWithParam<ProgressCase> {};
@@ -89,13 +89,13 @@ TEST_P(ProgressTimerTest, RevealsThePartThePercentageAsks)
         EXPECT_NEAR(d.bounds.getMaxX(), c.bounds.getMaxX(), 1e-3F);
         EXPECT_NEAR(d.bounds.getMaxY(), c.bounds.getMaxY(), 1e-3F);
     }
-    for (const Color4B& color : d.colors) {
+    for (const Rgba& color : d.colors) {
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), color), c.allowed.end())
             << "shows " << int(color.r) << "," << int(color.g) << "," << int(color.b);
     }
 }
 
-const std::vector<Color4B> ALL = {RED, GREEN, BLUE, WHITE};
+const std::vector<Rgba> ALL = {RED, GREEN, BLUE, WHITE};
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ProgressTimerTest,
@@ -156,11 +156,10 @@ TEST(ProgressTimerSettingsTest, PercentageAndFractionsAreClamped)
 TEST(ProgressTimerSettingsTest, RotatedFrameStillFillsFromTheLeft)
 {
     test::HeadlessApp headless;
-    Image sheet = test::solidImage(64, 64, Color4B(0, 0, 0, 0));
+    Image sheet = test::solidImage(64, 64, Rgba(0, 0, 0, 0));
     test::blit(sheet, test::rotatedClockwise(test::quadrantImage(40, 20, RED, GREEN, BLUE, WHITE)), 0, 0);
     Ref<Texture> texture = Texture::create(sheet);
-    auto sprite =
-        Sprite::createWithSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 40, 20), true, Vec2(), Size(40, 20)));
+    auto sprite = Sprite::createWithFrame(SpriteFrame::create(texture, Rect(0, 0, 40, 20), true, Vec2(), Size(40, 20)));
     auto timer = ProgressTimer::create(sprite);
     timer->setType(ProgressTimerType::BAR);
     timer->setMidpoint(Vec2(0, 0));
@@ -171,7 +170,7 @@ TEST(ProgressTimerSettingsTest, RotatedFrameStillFillsFromTheLeft)
     const Drawn d = measure(headless.app().getLastDrawList(), *texture);
     EXPECT_NEAR(d.area, 400.0F, 0.01F);
     ASSERT_FALSE(d.colors.empty());
-    for (const Color4B& color : d.colors) {
+    for (const Rgba& color : d.colors) {
         EXPECT_TRUE(color == RED || color == BLUE);
     }
 }

@@ -146,7 +146,7 @@ TEST_P(SceneGraphChaosTest, InvariantsHoldThroughRandomChanges)
             break;
         case 5:
             if (a != nullptr) {
-                a->unscheduleAllCallbacks();
+                a->unscheduleAllTimers();
             }
             break;
         case 6:

@@ -104,14 +104,14 @@ TEST_F(ScrollViewTest, ZoomStaysWithinItsLimitsAndKeepsTheCentre)
 
 TEST_F(ScrollViewTest, AnimatedOffsetAndZoomReachTheirTargetsOnTime)
 {
-    view->setZoomScaleInDuration(1.5F, 2.0F);
+    view->animateZoomScale(1.5F, 2.0F);
     headless.advance(1.0F);
     EXPECT_NEAR(view->getZoomScale(), 1.25F, 0.01F);
     headless.advance(1.0F);
     EXPECT_FLOAT_EQ(view->getZoomScale(), 1.5F);
 
     const Vec2 target(-1000, -500);
-    view->setContentOffsetInDuration(target, 1.0F);
+    view->animateContentOffset(target, 1.0F);
     const Vec2 start = view->getContentOffset();
     headless.advance(0.5F);
     const Vec2 half = (start + target) / 2.0F;
@@ -121,7 +121,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetAndZoomReachTheirTargetsOnTime)
     headless.advance(0.5F);  // and stays
     EXPECT_TRUE(view->getContentOffset().fuzzyEquals(target, 1e-3F));
     // A target past the edge ends at the edge.
-    view->setContentOffsetInDuration(Vec2(500, 500), 0.25F);
+    view->animateContentOffset(Vec2(500, 500), 0.25F);
     headless.advance(0.25F);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
 }
@@ -136,13 +136,13 @@ TEST_F(ScrollViewTest, RestatingTheOffsetKeepsAnimationsGoing)
 {
     RestatingDelegate restating;
     view->setDelegate(&restating);
-    view->setZoomScaleInDuration(1.5F, 1.0F);
-    view->setContentOffsetInDuration(Vec2(-1000, -500), 1.0F);
+    view->animateZoomScale(1.5F, 1.0F);
+    view->animateContentOffset(Vec2(-1000, -500), 1.0F);
     headless.advance(1.0F);
     EXPECT_FLOAT_EQ(view->getZoomScale(), 1.5F);
     EXPECT_TRUE(view->getContentOffset().fuzzyEquals(Vec2(-1000, -500), 1e-3F));
     // A real change stops it.
-    view->setContentOffsetInDuration(Vec2(-100, -100), 1.0F);
+    view->animateContentOffset(Vec2(-100, -100), 1.0F);
     headless.advance(0.5F);
     view->setContentOffset(Vec2(-700, -300));
     headless.advance(0.6F);
@@ -165,7 +165,7 @@ TEST_F(ScrollViewTest, CallBacksFireOnEveryChangeAndOnlyThen)
     view->setZoomScale(1.2F);
     EXPECT_EQ(delegate.zooms, 1);
     const int before = delegate.scrolls;
-    view->setContentOffsetInDuration(Vec2(-400, -200), 0.5F);
+    view->animateContentOffset(Vec2(-400, -200), 0.5F);
     headless.advance(0.5F);
     EXPECT_GE(delegate.scrolls - before, 25);  // one a frame
 }
@@ -323,7 +323,7 @@ TEST_F(ScrollViewTest, DrawingIsClippedToTheView)
     auto ground2 = Node::create();
     ground2->setContentSize(Size(800, 600));
     ground2->setDrawHook([](DrawList& list, const AffineTransform& toWorld) {
-        list.addLine(toWorld.apply(Vec2(0, 0)), toWorld.apply(Vec2(800, 600)), 2.0F, Color4B(255, 0, 0, 255));
+        list.addLine(toWorld.apply(Vec2(0, 0)), toWorld.apply(Vec2(800, 600)), 2.0F, Rgba(255, 0, 0, 255));
     });
     view->setContainer(ground2);
     headless.step();

@@ -32,11 +32,11 @@ ValueMap sheetWith(ValueMap frames)
 
 class SpriteFrameCacheTest : public ::testing::Test {
 protected:
-    void TearDown() override { SpriteFrameCache::getInstance()->removeAllSpriteFrames(); }
+    void TearDown() override { SpriteFrameCache::getInstance()->removeAllFrames(); }
 
     test::HeadlessApp headless;
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    Ref<Texture> texture = Texture::create(test::solidImage(128, 128, Color4B(1, 2, 3, 255)));
+    Ref<Texture> texture = Texture::create(test::solidImage(128, 128, Rgba(1, 2, 3, 255)));
 };
 
 struct LayoutCase {
@@ -56,7 +56,7 @@ TEST_P(SpriteFrameLayoutTest, EntryBecomesFrame)
     ValueMap frames;
     frames["tower.png"] = Value(c.entry);
     EXPECT_EQ(cache->addSpriteFramesWithDictionary(sheetWith(frames), texture, "sheet.plist"), 1U);
-    SpriteFrame* frame = cache->getSpriteFrameByName("tower.png");
+    SpriteFrame* frame = cache->findFrame("tower.png");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getTexture(), texture.get());
     EXPECT_EQ(frame->getRect(), c.rect);
@@ -117,7 +117,7 @@ TEST_F(SpriteFrameCacheTest, BadEntriesAreSkippedWithALogLineEach)
     frames["bad offset.png"] = Value(entry({{"frame", text("{{0,0},{8,8}}")}, {"offset", text("{x}")}}));
     frames["no keys.png"] = Value(ValueMap());
     EXPECT_EQ(cache->addSpriteFramesWithDictionary(sheetWith(frames), texture, "mixed.plist"), 1U);
-    EXPECT_NE(cache->getSpriteFrameByName("good.png"), nullptr);
+    EXPECT_NE(cache->findFrame("good.png"), nullptr);
     EXPECT_EQ(cache->getSpriteFrameCount(), 1U);
     for (const char* name : {"not a dict.png", "short rect.png", "words.png", "too many.png", "outside.png", "huge.png",
                              "bad offset.png", "no keys.png"}) {
@@ -152,23 +152,23 @@ TEST_F(SpriteFrameCacheTest, RemovesBySheetAndByName)
                                          {"aliases", Value(ValueVector{text("alias.png")})}}));
     ASSERT_EQ(cache->addSpriteFramesWithDictionary(sheetWith(first), texture, "first.plist"), 2U);
     ASSERT_EQ(cache->addSpriteFramesWithDictionary(sheetWith(second), texture, "second.plist"), 2U);
-    EXPECT_EQ(cache->getSpriteFrameByName("shared.png")->getRect().origin.x, 16.0F);  // later sheet wins
-    EXPECT_EQ(cache->getSpriteFrameByName("alias.png"), cache->getSpriteFrameByName("aliased.png"));
+    EXPECT_EQ(cache->findFrame("shared.png")->getRect().origin.x, 16.0F);  // later sheet wins
+    EXPECT_EQ(cache->findFrame("alias.png"), cache->findFrame("aliased.png"));
 
     // A sprite keeps showing its frame after the cache lets go of it.
-    auto sprite = Sprite::createWithSpriteFrameName("onlyFirst.png");
+    auto sprite = Sprite::createWithFrameName("onlyFirst.png");
     ASSERT_TRUE(sprite);
-    cache->removeSpriteFramesFromFile("first.plist");
-    EXPECT_EQ(cache->getSpriteFrameByName("onlyFirst.png"), nullptr);
-    EXPECT_NE(cache->getSpriteFrameByName("shared.png"), nullptr);  // replaced by second, stays
+    cache->removeSheet("first.plist");
+    EXPECT_EQ(cache->findFrame("onlyFirst.png"), nullptr);
+    EXPECT_NE(cache->findFrame("shared.png"), nullptr);  // replaced by second, stays
     EXPECT_FALSE(cache->isSheetLoaded("first.plist"));
-    EXPECT_EQ(sprite->getSpriteFrame()->getRect(), Rect(8, 0, 8, 8));
+    EXPECT_EQ(sprite->getFrame()->getRect(), Rect(8, 0, 8, 8));
 
-    cache->removeSpriteFrameByName("shared.png");
-    EXPECT_EQ(cache->getSpriteFrameByName("shared.png"), nullptr);
-    cache->removeSpriteFramesFromFile("second.plist");
+    cache->removeFrame("shared.png");
+    EXPECT_EQ(cache->findFrame("shared.png"), nullptr);
+    cache->removeSheet("second.plist");
     EXPECT_EQ(cache->getSpriteFrameCount(), 0U);
-    cache->removeSpriteFramesFromFile("never loaded.plist");  // harmless
+    cache->removeSheet("never loaded.plist");  // harmless
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 namespace keel {
 namespace {
 
-constexpr Color4B RED(255, 0, 0, 255);
-constexpr Color4B GREEN(0, 255, 0, 255);
-constexpr Color4B BLUE(0, 0, 255, 255);
-constexpr Color4B WHITE(255, 255, 255, 255);
+constexpr Rgba RED(255, 0, 0, 255);
+constexpr Rgba GREEN(0, 255, 0, 255);
+constexpr Rgba BLUE(0, 0, 255, 255);
+constexpr Rgba WHITE(255, 255, 255, 255);
 
 Ref<Texture> quadrantTexture(int w = 40, int h = 20)
 {
@@ -155,7 +155,7 @@ TEST(SpriteColorTest, TintAndOpacityArePremultipliedIntoTheVertices)
     parent->setCascadeOpacityEnabled(true);
     parent->setOpacity(128);
     auto sprite = Sprite::createWithTexture(quadrantTexture());
-    sprite->setColor(Color3B(255, 128, 0));
+    sprite->setColor(Rgb(255, 128, 0));
     sprite->setOpacity(255);
     parent->addChild(sprite);
     headless.scene()->addChild(parent);
@@ -173,7 +173,7 @@ TEST(SpriteColorTest, TintAndOpacityArePremultipliedIntoTheVertices)
     sprite->setBlendFunc(BlendFunc::alphaNonPremultiplied());
     headless.step();
     const Vertex& v = headless.app().getLastDrawList().getVertices().at(0);
-    EXPECT_EQ(v.color, Color4B(255, 128, 0, 128));
+    EXPECT_EQ(v.color, Rgba(255, 128, 0, 128));
     EXPECT_EQ(headless.app().getLastDrawList().getBatches().at(0).blend, BlendFunc::alphaNonPremultiplied());
 
     // Fully transparent: nothing to draw.
@@ -233,7 +233,7 @@ TEST(SpriteOrderTest, SpritesOfOneTextureShareABatch)
 // same picture stored turned clockwise at (40, 0), covering 20 × 40 there.
 Ref<Texture> sheetTexture()
 {
-    Image sheet = test::solidImage(64, 64, Color4B(0, 0, 0, 0));
+    Image sheet = test::solidImage(64, 64, Rgba(0, 0, 0, 0));
     const Image picture = test::quadrantImage(40, 20, RED, GREEN, BLUE, WHITE);
     test::blit(sheet, picture, 0, 0);
     test::blit(sheet, test::rotatedClockwise(picture), 40, 0);
@@ -255,7 +255,7 @@ TEST_P(SpriteFrameDisplayTest, ShowsThePictureUpright)
     Ref<Texture> sheet = sheetTexture();
     auto frame = SpriteFrame::create(sheet, c.rect, c.rotated, Vec2(), c.rect.size);
     ASSERT_TRUE(frame);
-    auto sprite = Sprite::createWithSpriteFrame(frame);
+    auto sprite = Sprite::createWithFrame(frame);
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
     sprite->setPosition(100, 100);
@@ -282,8 +282,8 @@ struct FlipCase {
     const char* name;
     bool flipX;
     bool flipY;
-    Color4B bottomLeft;
-    Color4B topRight;
+    Rgba bottomLeft;
+    Rgba topRight;
 };
 
 class SpriteFlipTest : public ::testing::TestWithParam<FlipCase> {};
@@ -295,7 +295,7 @@ TEST_P(SpriteFlipTest, MirrorsRotatedAndUprightFramesAlike)
     Ref<Texture> sheet = sheetTexture();
     for (const bool rotated : {false, true}) {
         const Rect rect = rotated ? Rect(40, 0, 40, 20) : Rect(0, 0, 40, 20);
-        auto sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, rect, rotated, Vec2(), rect.size));
+        auto sprite = Sprite::createWithFrame(SpriteFrame::create(sheet, rect, rotated, Vec2(), rect.size));
         sprite->setFlippedX(c.flipX);
         sprite->setFlippedY(c.flipY);
         Vertex quad[4];
@@ -319,7 +319,7 @@ TEST(SpriteFrameTest, TrimmedFrameKeepsItsOriginalSizeAndOffset)
     Ref<Texture> sheet = sheetTexture();
     // A 40 × 20 picture trimmed out of a 60 × 40 original, its centre 4 right and 2 down.
     auto frame = SpriteFrame::create(sheet, Rect(0, 0, 40, 20), false, Vec2(4, -2), Size(60, 40));
-    auto sprite = Sprite::createWithSpriteFrame(frame);
+    auto sprite = Sprite::createWithFrame(frame);
     EXPECT_EQ(sprite->getContentSize(), Size(60, 40));
     Vertex quad[4];
     sprite->getLocalQuad(quad);
@@ -339,14 +339,14 @@ TEST(SpriteFrameTest, SettingANewFrameChangesPictureAndSize)
     Ref<Texture> sheet = sheetTexture();
     auto first = SpriteFrame::create(sheet, Rect(0, 0, 20, 10));
     auto second = SpriteFrame::create(sheet, Rect(40, 0, 40, 20), true, Vec2(), Size(40, 20));
-    auto sprite = Sprite::createWithSpriteFrame(first);
-    EXPECT_TRUE(sprite->isFrameDisplayed(first));
-    sprite->setSpriteFrame(second);
-    EXPECT_TRUE(sprite->isFrameDisplayed(second));
-    EXPECT_FALSE(sprite->isFrameDisplayed(first));
+    auto sprite = Sprite::createWithFrame(first);
+    EXPECT_TRUE(sprite->showsFrame(first));
+    sprite->setFrame(second);
+    EXPECT_TRUE(sprite->showsFrame(second));
+    EXPECT_FALSE(sprite->showsFrame(first));
     EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
     EXPECT_TRUE(sprite->isTextureRectRotated());
-    EXPECT_EQ(sprite->getSpriteFrame(), second);
+    EXPECT_EQ(sprite->getFrame(), second);
 }
 
 TEST(SpriteFrameTest, FramesOutsideTheirTextureAreRefused)
@@ -370,7 +370,7 @@ TEST(SpriteTest, WithoutAPictureItIsAnEmptyNode)
     auto sprite = Sprite::create();
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5F, 0.5F));
-    EXPECT_FALSE(sprite->initWithSpriteFrameName("missing.png"));
+    EXPECT_FALSE(sprite->initWithFrameName("missing.png"));
     EXPECT_TRUE(headless.log().contains("missing.png"));
     EXPECT_FALSE(Sprite::createWithTexture(nullptr));
     headless.scene()->addChild(sprite);

@@ -53,8 +53,7 @@ void writeSheet(const keel::test::TempDir& folder, const std::string& sheet)
                      "</dict></plist>\n");
     const std::string png = sheet.substr(0, sheet.find_last_of('.')) + ".png";
     folder.write(png, "");
-    ASSERT_TRUE(
-        keel::ImageCodec::savePng(keel::test::solidImage(4, 4, keel::Color4B(255, 0, 0, 255)), folder.file(png)));
+    ASSERT_TRUE(keel::ImageCodec::savePng(keel::test::solidImage(4, 4, keel::Rgba(255, 0, 0, 255)), folder.file(png)));
 }
 
 // Such a sheet for each enemy sheet a map lists.
@@ -243,18 +242,18 @@ TEST_F(BootedGame, EnteringAMapAddsItsEnemySheetsAndLeavingFreesThem)
     // The map's ground and mesh pictures are frames too; leaving frees them and nothing else.
     const DataMap* dataMap = DataManager::getInstance()->getDataMap(5);
     ASSERT_NE(dataMap, nullptr);
-    auto texture = keel::Texture::create(keel::test::solidImage(4, 4, keel::Color4B(0, 0, 255, 255)));
+    auto texture = keel::Texture::create(keel::test::solidImage(4, 4, keel::Rgba(0, 0, 255, 255)));
     for (const std::string& name : {dataMap->getImgGround(), dataMap->getImgMesh(), std::string("Keep.png")}) {
         frames->addSpriteFrame(keel::SpriteFrame::create(texture), name);
-        ASSERT_NE(frames->getSpriteFrameByName(name), nullptr) << name;
+        ASSERT_NE(frames->findFrame(name), nullptr) << name;
     }
     game()->goHome();
     for (const std::string& sheet : list) {
         EXPECT_FALSE(frames->isSheetLoaded(sheet)) << sheet;
     }
-    EXPECT_EQ(frames->getSpriteFrameByName(dataMap->getImgGround()), nullptr);
-    EXPECT_EQ(frames->getSpriteFrameByName(dataMap->getImgMesh()), nullptr);
-    EXPECT_NE(frames->getSpriteFrameByName("Keep.png"), nullptr);
+    EXPECT_EQ(frames->findFrame(dataMap->getImgGround()), nullptr);
+    EXPECT_EQ(frames->findFrame(dataMap->getImgMesh()), nullptr);
+    EXPECT_NE(frames->findFrame("Keep.png"), nullptr);
 }
 
 struct EnterCase {

@@ -29,7 +29,7 @@ TEST_F(BootedGame, TheOneSceneHoldsTheMainLayerUnderFiveLayers)
         EXPECT_EQ(HLayerMgr::getInstance()->getLayer(id), nullptr) << id;
     }
     MainScene* main = HLayerMgr::getInstance()->mainLayer;
-    EXPECT_EQ(main->getColor(), keel::Color3B(0, 0, 0));
+    EXPECT_EQ(main->getColor(), keel::Rgb(0, 0, 0));
     EXPECT_EQ(main->getOpacity(), 255);
     EXPECT_EQ(headless.app().getView().getTitle(), "Halyard");
     EXPECT_DOUBLE_EQ(headless.app().getAnimationInterval(), 1.0 / 60.0);

@@ -149,7 +149,7 @@ TEST_F(HBaseGUITest, HidingDropsTheScreensActionsAndListenerAndTouchesPassThroug
     screen->hideGUI(false);
     headless.touchUp(headless.designToPixel({300, 300}));
     EXPECT_EQ(headless.app().getInputDispatcher().getTouchListenerCountForTarget(screen), 0U);
-    EXPECT_EQ(screen->getImage(1)->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(screen->getImage(1)->countRunningActions(), 0U);
     EXPECT_EQ(screen->getImage(1)->getScaleX(), 1.0F);
 
     screen->showGUI(nullptr);

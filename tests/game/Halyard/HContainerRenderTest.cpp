@@ -16,9 +16,9 @@ protected:
     void SetUp() override
     {
         halyard_test::makeContent(content, headless);
-        headless.scene()->addChild(keel::ColorLayer::create(keel::Color4B(255, 255, 255, 255)));
+        headless.scene()->addChild(keel::ColorLayer::create(keel::Rgba(255, 255, 255, 255)));
         container = HContainer::create();
-        container->addImage(HCellColor::create(keel::Size(640, 720), keel::Color4B(0, 0, 0, 150), false));
+        container->addImage(HCellColor::create(keel::Size(640, 720), keel::Rgba(0, 0, 0, 150), false));
         container->getImages().back()->setPosition(320, 360);  // the left half dimmed
         button = container->addImage("box.png", 1);            // red, 100 × 50
         button->setPosition(900, 300);
@@ -26,11 +26,11 @@ protected:
         headless.scene()->addChild(container);
     }
 
-    keel::Color4B at(float x, float y)
+    keel::Rgba at(float x, float y)
     {
         return headless.capture().getPixel(static_cast<int>(x), static_cast<int>(720.0F - y));
     }
-    static bool isRed(keel::Color4B c) { return c.r > 180 && c.g < 40 && c.b < 40; }
+    static bool isRed(keel::Rgba c) { return c.r > 180 && c.g < 40 && c.b < 40; }
 
     keel::test::HeadlessApp headless{1280, 720};
     keel::test::TempDir content;
@@ -41,10 +41,10 @@ protected:
 TEST_F(HContainerRenderTest, TheDimmingCellDarkensWhatLiesUnderIt)
 {
     headless.step();
-    const keel::Color4B dimmed = at(100, 100);
+    const keel::Rgba dimmed = at(100, 100);
     EXPECT_NEAR(dimmed.r, 255 - 150, 3);
     EXPECT_NEAR(dimmed.g, 255 - 150, 3);
-    const keel::Color4B clear = at(700, 600);
+    const keel::Rgba clear = at(700, 600);
     EXPECT_EQ(clear.r, 255);
     EXPECT_EQ(clear.b, 255);
 }

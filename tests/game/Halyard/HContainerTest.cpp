@@ -432,7 +432,7 @@ TEST_F(HContainerTest, AnImageRemovedWhilePressedIsNeitherCalledBackNorRescaled)
     up({300, 300});
     EXPECT_TRUE(container->calls.empty());
     EXPECT_EQ(button->getScaleX(), shrunk);
-    EXPECT_EQ(button->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(button->countRunningActions(), 0U);
 
     tap({700, 300});  // the press was forgotten, so images can be claimed again
     ASSERT_EQ(container->calls.size(), 1U);
@@ -566,7 +566,7 @@ TEST_F(HContainerTest, ClearComponentsEmptiesEveryListAndNestedContainersFirst)
     EXPECT_EQ(nestedImage->getParent(), nullptr);
     EXPECT_EQ(label->getParent(), nullptr);
     EXPECT_EQ(picture->getParent(), nullptr);
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(sheet->countRunningActions(), 0U);
     EXPECT_EQ(sheet->animation, nullptr);
     // Only the test's own references are left.
     EXPECT_EQ(picture->getReferenceCount(), 1);
@@ -628,7 +628,7 @@ TEST_F(HContainerTest, DestroyingAContainerLetsGoOfItsComponents)
     doomed = nullptr;
     EXPECT_EQ(picture->getParent(), nullptr);
     EXPECT_EQ(picture->getReferenceCount(), 1);
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(sheet->countRunningActions(), 0U);
 }
 
 }  // namespace

@@ -26,14 +26,14 @@ TEST_F(HEffectMgrTest, ScaleSmallerShrinksToEightTenthsInATenthUnderTag214)
     node->runAction(keel::MoveBy::create(1.0F, keel::Vec2(100, 0)));
     effects->scaleSmaller(node);
     EXPECT_NE(node->getActionByTag(214), nullptr);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 2U);  // running actions go on
+    EXPECT_EQ(node->countRunningActions(), 2U);  // running actions go on
     headless.advance(0.05F);
     EXPECT_GT(node->getScaleX(), 1.6F);
     headless.advance(0.06F);
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.6F);
     EXPECT_FLOAT_EQ(node->getScaleY(), 0.4F);
     EXPECT_EQ(node->getActionByTag(214), nullptr);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
 }
 
 TEST_F(HEffectMgrTest, ScaleBubbleGrowsBySeventeenHundredthsAndComesBack)
@@ -57,7 +57,7 @@ TEST_F(HEffectMgrTest, ScaleBubbleStopsAShrinkStillRunningAndEveryOtherAction)
     const float midShrink = node->getScaleX();
     const float x = node->getPositionX();
     effects->scaleBubble(node);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(node->countRunningActions(), 1U);
     headless.advance(0.25F);
     EXPECT_FLOAT_EQ(node->getScaleX(), midShrink);  // the bounce is relative to where the shrink stopped
     EXPECT_EQ(node->getPositionX(), x);

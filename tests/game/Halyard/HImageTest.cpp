@@ -31,7 +31,7 @@ TEST_F(HImageTest, AFrameOfTheNameInTheCacheComesBeforeTheFile)
     EXPECT_EQ(image->getTexture(), square);
     EXPECT_EQ(image->getContentSize(), keel::Size(30, 20));
 
-    keel::SpriteFrameCache::getInstance()->removeSpriteFrameByName("box.png");
+    keel::SpriteFrameCache::getInstance()->removeFrame("box.png");
     auto fromFile = HImage::create("box.png");
     EXPECT_EQ(fromFile->getContentSize(), keel::Size(100, 50));
     EXPECT_TRUE(fromFile->touchEnabled);
@@ -87,10 +87,10 @@ class HCellColorTest : public HImageTest, public ::testing::WithParamInterface<C
 
 TEST_P(HCellColorTest, IsATintedPictureStretchedToTheSize)
 {
-    auto cell = HCellColor::create(keel::Size(100, 50), keel::Color4B(0, 0, 0, 150), GetParam().point);
+    auto cell = HCellColor::create(keel::Size(100, 50), keel::Rgba(0, 0, 0, 150), GetParam().point);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->getTexture(), keel::TextureCache::getInstance()->addImage(GetParam().picture));
-    EXPECT_EQ(cell->getColor(), keel::Color3B(0, 0, 0));
+    EXPECT_EQ(cell->getColor(), keel::Rgb(0, 0, 0));
     EXPECT_EQ(cell->getOpacity(), 150);
     EXPECT_FLOAT_EQ(cell->getWidth(), 100.0F);
     EXPECT_FLOAT_EQ(cell->getHeight(), 50.0F);
@@ -104,7 +104,7 @@ TEST(HCellColorContentTest, TheGamesStockPicturesAreThereAndStretchToAnySize)
 {
     keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
     for (const bool point : {false, true}) {
-        auto cell = HCellColor::create(keel::Size(300, 20), keel::Color4B(10, 20, 30, 200), point);
+        auto cell = HCellColor::create(keel::Size(300, 20), keel::Rgba(10, 20, 30, 200), point);
         ASSERT_NE(cell->getTexture(), nullptr) << point;
         EXPECT_EQ(cell->getContentSize(), point ? keel::Size(16, 16) : keel::Size(1, 1));
         EXPECT_FLOAT_EQ(cell->getWidth(), 300.0F);

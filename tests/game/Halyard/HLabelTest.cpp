@@ -78,10 +78,10 @@ TEST(HLabelGameFontsTest, TheGamesFontsDrawEveryPrintableCharacter)
     EXPECT_FALSE(headless.log().contains("lacks")) << headless.logLines().size();
 
     // Drawn black on white, the text darkens pixels inside its box and none outside it.
-    headless.scene()->addChild(keel::ColorLayer::create(keel::Color4B(255, 255, 255, 255)));
+    headless.scene()->addChild(keel::ColorLayer::create(keel::Rgba(255, 255, 255, 255)));
     auto label =
         HLabel::createWithBMFont("WAVE 10/20", "fonts/font_wave.fnt", keel::TextHAlignment::LEFT, 0, keel::Vec2());
-    label->setColor(keel::Color3B(0, 0, 0));
+    label->setColor(keel::Rgb(0, 0, 0));
     label->setPosition(640, 360);
     headless.scene()->addChild(label);
     headless.step();

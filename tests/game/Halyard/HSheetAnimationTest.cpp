@@ -19,7 +19,7 @@ protected:
     {
         const auto& frames = sheet.animation->getFrames();
         for (size_t i = 0; i < frames.size(); ++i) {
-            if (sheet.isFrameDisplayed(frames[i])) {
+            if (sheet.showsFrame(frames[i])) {
                 return static_cast<int>(i);
             }
         }
@@ -46,7 +46,7 @@ TEST_F(HSheetAnimationTest, FramesAreNumberedFromZeroAndTheFirstIsShownBeforePla
     EXPECT_EQ(sheet->animation->getFrames()[2]->getOriginalSize(), keel::Size(24, 20));  // anim2.png
     EXPECT_FLOAT_EQ(sheet->animation->getDelayPerFrame(), 0.1F);
     EXPECT_EQ(sheet->animation->getLoops(), 1U);
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(sheet->countRunningActions(), 0U);
     EXPECT_TRUE(sheet->touchEnabled);
 }
 
@@ -71,7 +71,7 @@ TEST_F(HSheetAnimationTest, FourFramesOfATenthLoopEveryFourTenthsAndANewDelayRes
     }
 
     sheet->setDelay(0.05F);
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 1U);
+    EXPECT_EQ(sheet->countRunningActions(), 1U);
     const int faster[] = {0, 1, 2, 3, 0};
     for (int i = 0; i < 5; ++i) {
         headless.advance(i == 0 ? 0.025F : 0.05F);
@@ -86,7 +86,7 @@ TEST_F(HSheetAnimationTest, PauseStopsTheActionsInsteadOfSuspendingThem)
     headless.advance(0.15F);
     keel::Node* asNode = sheet;
     asNode->pause();  // through the engine's operation
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(sheet->countRunningActions(), 0U);
     const int still = shownFrame(*sheet);
     asNode->resume();
     headless.advance(0.3F);
@@ -133,12 +133,12 @@ TEST_F(HSheetAnimationTest, ReleasingTheAnimationStopsTheLoopAndMakesPlayHarmles
 {
     auto sheet = playing(4, 0.1F);
     sheet->play();
-    sheet->releaseAnimation();
+    sheet->release();
     EXPECT_EQ(sheet->animation, nullptr);
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(sheet->countRunningActions(), 0U);
     sheet->play();
     sheet->setDelay(0.2F);
-    EXPECT_EQ(sheet->getNumberOfRunningActions(), 0U);
+    EXPECT_EQ(sheet->countRunningActions(), 0U);
 }
 
 }  // namespace

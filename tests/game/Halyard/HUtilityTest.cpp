@@ -341,8 +341,8 @@ TEST_F(HUtilityPreloadTest, TheCallbackRunsOnceWhenEveryPictureHasArrivedMissing
 {
     for (const char* name : {"a.png", "b.png"}) {
         pictures.write(name, "");
-        ASSERT_TRUE(keel::ImageCodec::savePng(keel::test::solidImage(8, 8, keel::Color4B(0, 255, 0, 255)),
-                                              pictures.file(name)));
+        ASSERT_TRUE(
+            keel::ImageCodec::savePng(keel::test::solidImage(8, 8, keel::Rgba(0, 255, 0, 255)), pictures.file(name)));
     }
     headless.useResources(pictures.path());
     int runs = 0;
@@ -355,8 +355,8 @@ TEST_F(HUtilityPreloadTest, TheCallbackRunsOnceWhenEveryPictureHasArrivedMissing
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(utility->getNumImageAsync(), 0);
     // The pictures stay in the texture cache: that is the point of the preload.
-    EXPECT_NE(keel::TextureCache::getInstance()->getTextureForKey("a.png"), nullptr);
-    EXPECT_NE(keel::TextureCache::getInstance()->getTextureForKey("b.png"), nullptr);
+    EXPECT_NE(keel::TextureCache::getInstance()->findTexture("a.png"), nullptr);
+    EXPECT_NE(keel::TextureCache::getInstance()->findTexture("b.png"), nullptr);
 }
 
 }  // namespace

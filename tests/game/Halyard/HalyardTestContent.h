@@ -25,7 +25,7 @@ inline const char* const FONT_TEXT =
     "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=4 page=0 chnl=15\n";
 
 inline void writePicture(const keel::test::TempDir& dir, const std::string& name, int width, int height,
-                         keel::Color4B color)
+                         keel::Rgba color)
 {
     dir.write(name, "");  // makes the sub-folders
     ASSERT_TRUE(keel::ImageCodec::savePng(keel::test::solidImage(width, height, color), dir.file(name)));
@@ -34,15 +34,15 @@ inline void writePicture(const keel::test::TempDir& dir, const std::string& name
 // Fills `dir` with the pictures and the font above and points the app's files at it.
 inline void makeContent(const keel::test::TempDir& dir, keel::test::HeadlessApp& headless)
 {
-    writePicture(dir, "box.png", 100, 50, keel::Color4B(200, 0, 0, 255));
-    writePicture(dir, "square.png", 40, 40, keel::Color4B(0, 200, 0, 255));
-    writePicture(dir, "Point.png", 4, 4, keel::Color4B(255, 255, 255, 255));
-    writePicture(dir, "WhiteBlank1x1.png", 1, 1, keel::Color4B(255, 255, 255, 255));
+    writePicture(dir, "box.png", 100, 50, keel::Rgba(200, 0, 0, 255));
+    writePicture(dir, "square.png", 40, 40, keel::Rgba(0, 200, 0, 255));
+    writePicture(dir, "Point.png", 4, 4, keel::Rgba(255, 255, 255, 255));
+    writePicture(dir, "WhiteBlank1x1.png", 1, 1, keel::Rgba(255, 255, 255, 255));
     for (int i = 0; i < 4; ++i) {
-        writePicture(dir, "anim" + std::to_string(i) + ".png", 20 + 2 * i, 20, keel::Color4B(0, 0, 50 * i, 255));
+        writePicture(dir, "anim" + std::to_string(i) + ".png", 20 + 2 * i, 20, keel::Rgba(0, 0, 50 * i, 255));
     }
     dir.write("fonts/font.fnt", FONT_TEXT);
-    writePicture(dir, "fonts/font.png", 16, 16, keel::Color4B(255, 255, 255, 255));
+    writePicture(dir, "fonts/font.png", 16, 16, keel::Rgba(255, 255, 255, 255));
     headless.useResources(dir.path());
 }
 
