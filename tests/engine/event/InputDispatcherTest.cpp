@@ -78,12 +78,12 @@ TEST(InputDispatcherTest, TheNodeDrawnOnTopIsAskedFirst)
         auto& dispatcher = headless.app().getInputDispatcher();
         Journal journal;
         std::map<std::string, Ref<Node>> nodes;
-        for (const NodeSpec& spec : c.nodes) {
+        for (const NodeSpec& entry : c.nodes) {
             auto node = Node::create();
-            Node* parent = *spec.parent == '\0' ? headless.scene() : nodes.at(spec.parent).get();
-            parent->addChild(node, spec.z);
-            nodes[spec.name] = node;
-            dispatcher.addTouchListener(recorder(journal, spec.name, false, true), node);
+            Node* parent = *entry.parent == '\0' ? headless.scene() : nodes.at(entry.parent).get();
+            parent->addChild(node, entry.z);
+            nodes[entry.name] = node;
+            dispatcher.addTouchListener(recorder(journal, entry.name, false, true), node);
         }
         for (const auto& [name, priority] : c.fixed) {
             dispatcher.addTouchListenerWithFixedPriority(recorder(journal, name, false, true), priority);

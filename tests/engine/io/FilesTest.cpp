@@ -47,14 +47,14 @@ class FilesResolveTest : public FilesTest, public ::testing::WithParamInterface<
 TEST_P(FilesResolveTest, FindsTheFirstSearchPathThatHasTheName)
 {
     outside_.write("abs.txt", "absolute");
-    const auto expand = [this](const std::string& spec) -> std::string {
-        if (spec.empty()) {
+    const auto expand = [this](const std::string& pattern) -> std::string {
+        if (pattern.empty()) {
             return {};
         }
-        if (spec[0] == '@') {
-            return outside_.file(spec.substr(1));
+        if (pattern[0] == '@') {
+            return outside_.file(pattern.substr(1));
         }
-        return (spec[0] == '1' ? first_ : second_).file(spec.substr(2));
+        return (pattern[0] == '1' ? first_ : second_).file(pattern.substr(2));
     };
     const std::string request = GetParam().request[0] == '@' ? expand(GetParam().request) : GetParam().request;
     EXPECT_EQ(files_->fullPath(request), expand(GetParam().expected));
