@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Base64.h"
 #include "core/Log.h"
 
 namespace keel {
@@ -75,68 +76,6 @@ std::string trimmed(const std::string& text)
         --end;
     }
     return text.substr(begin, end - begin);
-}
-
-int base64Digit(char c)
-{
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    return -1;
-}
-
-// Standard Base64 with optional "=" padding; white space anywhere is ignored.
-bool decodeBase64(const std::string& text, std::string& out)
-{
-    uint32_t bits = 0;
-    int count = 0;
-    int padding = 0;
-    for (const char c : text) {
-        if (isSpace(c)) {
-            continue;
-        }
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const int digit = base64Digit(c);
-        if (digit < 0 || padding > 0) {
-            return false;  // a foreign character, or data after the padding
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(digit);
-        if (++count == 4) {
-            out += static_cast<char>((bits >> 16) & 0xFF);
-            out += static_cast<char>((bits >> 8) & 0xFF);
-            out += static_cast<char>(bits & 0xFF);
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (padding > 2 || count == 1) {
-        return false;
-    }
-    if (padding > 0 && (count + padding) != 4) {
-        return false;
-    }
-    if (count == 2) {
-        out += static_cast<char>((bits >> 4) & 0xFF);
-    } else if (count == 3) {
-        out += static_cast<char>((bits >> 10) & 0xFF);
-        out += static_cast<char>((bits >> 2) & 0xFF);
-    }
-    return true;
 }
 
 // Decimal integer with an optional sign; out-of-range values saturate.
@@ -636,7 +575,7 @@ bool Parser::parseValue(const Tag& open, Value& out, int depth)
         out = Value(trimmed(text));
     } else if (name == "data") {
         std::string bytes;
-        if (!decodeBase64(text, bytes)) {
+        if (!base64Decode(text, bytes)) {
             return fail("bad Base64 in data");
         }
         out = Value(std::move(bytes));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Base64.h"
 #include "io/Files.h"
 
 namespace keel {
@@ -17,32 +18,6 @@ bool needsData(const std::string& text)
         }
     }
     return false;
-}
-
-void base64Into(std::string& out, const std::string& bytes)
-{
-    static const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t n = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
-                           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
-                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += alphabet[(n >> 6) & 63];
-        out += alphabet[n & 63];
-    }
-    const size_t left = bytes.size() - i;
-    if (left > 0) {
-        uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (left == 2) {
-            n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        }
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += left == 2 ? alphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
 }
 
 void escapeInto(std::string& out, const std::string& text)
@@ -101,7 +76,7 @@ void writeValue(std::string& out, const Value& value, int indent)
     case Value::Type::STRING:
         if (needsData(value.asString())) {
             out += pad + "<data>";
-            base64Into(out, value.asString());
+            out += base64Encode(value.asString());
             out += "</data>\n";
             break;
         }

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "core/Base64.h"
 #include "core/Log.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
@@ -79,46 +80,6 @@ private:
     const std::string& source_;
     int bad_ = 0;
 };
-
-bool base64Decode(const std::string& text, std::vector<uint8_t>& out)
-{
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    uint32_t buffer = 0;
-    int bits = 0;
-    bool ended = false;
-    for (const char ch : text) {
-        int value = -1;
-        if (ch >= 'A' && ch <= 'Z') {
-            value = ch - 'A';
-        } else if (ch >= 'a' && ch <= 'z') {
-            value = ch - 'a' + 26;
-        } else if (ch >= '0' && ch <= '9') {
-            value = ch - '0' + 52;
-        } else if (ch == '+') {
-            value = 62;
-        } else if (ch == '/') {
-            value = 63;
-        } else if (ch == '=') {
-            ended = true;
-            continue;
-        } else if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') {
-            continue;
-        } else {
-            return false;
-        }
-        if (ended) {
-            return false;  // data after padding
-        }
-        buffer = (buffer << 6U) | static_cast<uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((buffer >> static_cast<unsigned>(bits)) & 0xFFU));
-        }
-    }
-    return !out.empty();
-}
 
 // Inflates gzip or zlib data, refusing output past the cap.
 bool inflateCapped(const std::vector<uint8_t>& in, size_t cap, std::vector<uint8_t>& out)
@@ -288,11 +249,12 @@ Ref<Texture> ParticleSystem::decodeEmbeddedTexture(const std::string& base64, co
         log("ParticleSystem: \"%s\": embedded texture too large", source.c_str());
         return nullptr;
     }
-    std::vector<uint8_t> packed;
-    if (!base64Decode(base64, packed)) {
+    std::string decoded;
+    if (!base64Decode(base64, decoded) || decoded.empty()) {
         log("ParticleSystem: \"%s\": embedded texture is not Base64", source.c_str());
         return nullptr;
     }
+    const std::vector<uint8_t> packed(decoded.begin(), decoded.end());
     std::vector<uint8_t> png;
     const bool compressed = packed.size() >= 2 && ((packed[0] == 0x1F && packed[1] == 0x8B) || packed[0] == 0x78);
     if (compressed) {

@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
+#include "core/Base64.h"
 #include "io/KeyValueStore.h"
 #include "render/TextureCache.h"
 #include "scene/Node.h"
@@ -161,31 +162,7 @@ std::string HUtility::replaceString(const std::string& text, const std::string& 
 
 std::string HUtility::base64_encode(const std::string& bytes)
 {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t group = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16U) |
-                               (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8U) |
-                               static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
-        out += alphabet[(group >> 18U) & 0x3FU];
-        out += alphabet[(group >> 12U) & 0x3FU];
-        out += alphabet[(group >> 6U) & 0x3FU];
-        out += alphabet[group & 0x3FU];
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16U;
-        if (rest == 2) {
-            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8U;
-        }
-        out += alphabet[(group >> 18U) & 0x3FU];
-        out += alphabet[(group >> 12U) & 0x3FU];
-        out += rest == 2 ? alphabet[(group >> 6U) & 0x3FU] : '=';
-        out += '=';
-    }
-    return out;
+    return keel::base64Encode(bytes);
 }
 
 // --- geometry ------------------------------------------------------------------------------
