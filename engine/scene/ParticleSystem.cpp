@@ -254,7 +254,7 @@ Ref<Texture> ParticleSystem::decodeEmbeddedTexture(const std::string& base64, co
         log("ParticleSystem: \"%s\": embedded texture is not Base64", source.c_str());
         return nullptr;
     }
-    const std::vector<uint8_t> packed(decoded.begin(), decoded.end());
+    std::vector<uint8_t> packed(decoded.begin(), decoded.end());
     std::vector<uint8_t> png;
     const bool compressed = packed.size() >= 2 && ((packed[0] == 0x1F && packed[1] == 0x8B) || packed[0] == 0x78);
     if (compressed) {
