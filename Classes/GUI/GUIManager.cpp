@@ -16,15 +16,20 @@ GUIManager* GUIManager::getInstance()
 GUIManager::GUIManager()
     : guiBackground(GUIBackground::create()),
       guiControl(GUIControl::create()),
+      guiUpgradeTower(GUIUpgradeTower::create()),
+      guiSetting(GUISetting::create()),
       guiWorldMap(GUIWorldMap::create()),
       guiWin(GUIWin::create()),
       guiLose(GUILose::create()),
       guiLoadingMap(GUILoadingMap::create()),
       guiSplash(GUISplash::create()),
+      guiGetHealth(GUIGetHealth::create()),
       guiGunInfo(GUIGunInfo::create()),
       guiMapInfo(GUIMapInfo::create()),
+      guiRate(GUIRate::create()),
       guiExitGame(GUIExitGame::create()),
-      guiMoneyHealthTutorial(GUIMoneyHealthTutorial::create())
+      guiMoneyHealthTutorial(GUIMoneyHealthTutorial::create()),
+      guiAds(GUIAds::create())
 {}
 
 void GUIManager::updateOrientationChanged()

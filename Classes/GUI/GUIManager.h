@@ -1,17 +1,23 @@
 // The registry of screens: one instance of every screen, created with the manager on its first
-// use and kept for the life of the process. Which screen shows when is decided by the game
-// manager and the screens. Several screens are still interim shells (see their headers).
+// use and kept for the life of the process, none of them built or attached to a layer until its
+// first show. Which screen shows when is decided by the game manager and the screens. Several
+// screens are still interim shells (see their headers).
 #pragma once
 
+#include "GUI/GUIAds.h"
 #include "GUI/GUIBackground.h"
 #include "GUI/GUIControl.h"
 #include "GUI/GUIExitGame.h"
+#include "GUI/GUIGetHealth.h"
 #include "GUI/GUIGunInfo.h"
 #include "GUI/GUILoadingMap.h"
 #include "GUI/GUILose.h"
 #include "GUI/GUIMapInfo.h"
 #include "GUI/GUIMoneyHealthTutorial.h"
+#include "GUI/GUIRate.h"
+#include "GUI/GUISetting.h"
 #include "GUI/GUISplash.h"
+#include "GUI/GUIUpgradeTower.h"
 #include "GUI/GUIWin.h"
 #include "GUI/GUIWorldMap.h"
 #include "core/Ref.h"
@@ -26,18 +32,23 @@ public:
     // Lays the main scene layer out for the current window; nothing before it exists.
     void updateOrientationChanged();
 
-    // In creation order.
-    keel::Ref<GUIBackground> guiBackground;
-    keel::Ref<GUIControl> guiControl;
-    keel::Ref<GUIWorldMap> guiWorldMap;
-    keel::Ref<GUIWin> guiWin;
-    keel::Ref<GUILose> guiLose;
-    keel::Ref<GUILoadingMap> guiLoadingMap;
-    keel::Ref<GUISplash> guiSplash;
-    keel::Ref<GUIGunInfo> guiGunInfo;
-    keel::Ref<GUIMapInfo> guiMapInfo;
-    keel::Ref<GUIExitGame> guiExitGame;
-    keel::Ref<GUIMoneyHealthTutorial> guiMoneyHealthTutorial;
+    // In creation order; the layer each screen's own showGUI puts it on.
+    keel::Ref<GUIBackground> guiBackground;                    // 0: the battlefield view
+    keel::Ref<GUIControl> guiControl;                          // 2: the battle HUD
+    keel::Ref<GUIUpgradeTower> guiUpgradeTower;                // 2: upgrade and sell panel
+    keel::Ref<GUISetting> guiSetting;                          // 2: settings and pause menu
+    keel::Ref<GUIWorldMap> guiWorldMap;                        // 2: the home screen
+    keel::Ref<GUIWin> guiWin;                                  // 2
+    keel::Ref<GUILose> guiLose;                                // 2
+    keel::Ref<GUILoadingMap> guiLoadingMap;                    // 3: covers every other screen
+    keel::Ref<GUISplash> guiSplash;                            // 3
+    keel::Ref<GUIGetHealth> guiGetHealth;                      // 3: above the HUD
+    keel::Ref<GUIGunInfo> guiGunInfo;                          // 2: tower information
+    keel::Ref<GUIMapInfo> guiMapInfo;                          // 2: the map-information bar
+    keel::Ref<GUIRate> guiRate;                                // 2
+    keel::Ref<GUIExitGame> guiExitGame;                        // 2
+    keel::Ref<GUIMoneyHealthTutorial> guiMoneyHealthTutorial;  // 2
+    keel::Ref<GUIAds> guiAds;                                  // 2: cross-promotion panel
 
 private:
     GUIManager();

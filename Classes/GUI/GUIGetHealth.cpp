@@ -1,0 +1,6 @@
+#include "GUI/GUIGetHealth.h"
+
+void GUIGetHealth::showGUI()
+{
+    showOnLayer(3);
+}

@@ -1,0 +1,6 @@
+#include "GUI/GUISetting.h"
+
+void GUISetting::showGUI(bool /*home*/)
+{
+    showOnLayer(2);
+}
