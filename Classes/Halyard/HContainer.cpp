@@ -222,18 +222,9 @@ bool HContainer::onTouchBegan(keel::Touch* touch)
             touchedImage = image;
             touchedImageTouch = touch->getId();
             if (image->pressEffect) {
-                if (image->getActionByTag(HEffectMgr::EFFECT_ACTION_TAG) == nullptr) {
-                    pressedScaleX = image->getScaleX();
-                    pressedScaleY = image->getScaleY();
-                    pressedScalesOf = image;
-                    HEffectMgr::getInstance()->scaleSmaller(image);
-                } else if (pressedScalesOf != image) {
-                    // Still bouncing from an effect the container did not start: the scales
-                    // stored belong to another image, so take this one's as it is now.
-                    pressedScaleX = image->getScaleX();
-                    pressedScaleY = image->getScaleY();
-                    pressedScalesOf = image;
-                }
+                const RestScale& rest = pressImage(image);
+                pressedScaleX = rest.scaleX;
+                pressedScaleY = rest.scaleY;
             }
             return true;
         }
@@ -269,6 +260,9 @@ void HContainer::onTouchEnded(keel::Touch* touch)
             image->setScaleX(pressedScaleX);
             image->setScaleY(pressedScaleY);
             HEffectMgr::getInstance()->scaleBubble(image);
+            if (RestScale* rest = findRestScale(image)) {
+                rest->effect = image->getActionByTag(HEffectMgr::EFFECT_ACTION_TAG);
+            }
         }
         onTouchImage(image, touch);
         touchedImage = nullptr;
@@ -292,10 +286,7 @@ void HContainer::onTouchCancelled(keel::Touch* touch)
         touchedSheetAnimationTouch = NO_TOUCH;
     }
     if (touchedImage != nullptr && touchedImageTouch == id) {
-        if (touchedImage->pressEffect && pressedScalesOf == touchedImage) {
-            touchedImage->stopAllActionsByTag(HEffectMgr::EFFECT_ACTION_TAG);
-            touchedImage->setScale(pressedScaleX, pressedScaleY);
-        }
+        settleImage(touchedImage, true);
         touchedImage = nullptr;
         touchedImageTouch = NO_TOUCH;
     }
@@ -303,17 +294,16 @@ void HContainer::onTouchCancelled(keel::Touch* touch)
 
 void HContainer::dropTouchClaims()
 {
-    if (touchedImage != nullptr && touchedImage->pressEffect && pressedScalesOf == touchedImage) {
-        touchedImage->stopAllActionsByTag(HEffectMgr::EFFECT_ACTION_TAG);
-        touchedImage->setScale(pressedScaleX, pressedScaleY);
+    for (const RestScale& rest : restScales) {
+        settleImage(rest.image, rest.image == touchedImage);
     }
+    restScales.clear();
     touchedLabel = nullptr;
     touchedImage = nullptr;
     touchedSheetAnimation = nullptr;
     touchedLabelTouch = NO_TOUCH;
     touchedImageTouch = NO_TOUCH;
     touchedSheetAnimationTouch = NO_TOUCH;
-    pressedScalesOf = nullptr;
 }
 
 void HContainer::forgetClaimsOn(const keel::Node* component)
@@ -330,7 +320,55 @@ void HContainer::forgetClaimsOn(const keel::Node* component)
         touchedSheetAnimation = nullptr;
         touchedSheetAnimationTouch = NO_TOUCH;
     }
-    if (pressedScalesOf == component) {
-        pressedScalesOf = nullptr;
+    restScales.erase(std::remove_if(restScales.begin(), restScales.end(),
+                                    [component](const RestScale& rest) { return rest.image == component; }),
+                     restScales.end());
+}
+
+HContainer::RestScale* HContainer::findRestScale(const HImage* image)
+{
+    for (RestScale& rest : restScales) {
+        if (rest.image == image) {
+            return &rest;
+        }
     }
+    return nullptr;
+}
+
+const HContainer::RestScale& HContainer::pressImage(HImage* image)
+{
+    keel::Action* running = image->getActionByTag(HEffectMgr::EFFECT_ACTION_TAG);
+    RestScale* rest = findRestScale(image);
+    if (rest != nullptr && running != nullptr && rest->effect.get() == running) {
+        return *rest;  // still shrinking or bouncing from our own effect: its rest stands
+    }
+    if (rest == nullptr) {
+        restScales.push_back(RestScale{image, 1.0F, 1.0F, nullptr});
+        rest = &restScales.back();
+    }
+    // At rest, or bouncing from an effect someone else started: the scale now is all we know.
+    rest->scaleX = image->getScaleX();
+    rest->scaleY = image->getScaleY();
+    if (running == nullptr) {
+        HEffectMgr::getInstance()->scaleSmaller(image);
+        running = image->getActionByTag(HEffectMgr::EFFECT_ACTION_TAG);
+    }
+    rest->effect = running;
+    return *rest;
+}
+
+void HContainer::settleImage(HImage* image, bool held)
+{
+    RestScale* rest = findRestScale(image);
+    if (rest == nullptr) {
+        return;
+    }
+    // A held press stays shrunk after its effect ends; a released image is settled only while
+    // its bounce runs.
+    if (!held &&
+        (rest->effect == nullptr || image->getActionByTag(HEffectMgr::EFFECT_ACTION_TAG) != rest->effect.get())) {
+        return;
+    }
+    image->stopAllActionsByTag(HEffectMgr::EFFECT_ACTION_TAG);
+    image->setScale(rest->scaleX, rest->scaleY);
 }

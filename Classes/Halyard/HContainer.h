@@ -13,6 +13,11 @@
 // The touched… pointers never own and never outlive their component: removing a component,
 // clearing the container or dropping its listener (cleanup) forgets the claim, so a removed
 // component is never called back or rescaled.
+//
+// Press effect: each image keeps its own rest scale while an effect the container started on
+// it runs, so a press during its bounce, even after other images were pressed meanwhile,
+// neither shrinks it again nor takes the mid-bounce scale for its rest. A cleanup (hiding the
+// screen) stops the effects and puts such images back at their rest scale.
 #pragma once
 
 #include <vector>
@@ -21,6 +26,7 @@
 #include "Halyard/HLabel.h"
 #include "Halyard/HProgressBar.h"
 #include "Halyard/HSheetAnimation.h"
+#include "action/Action.h"
 #include "core/Ref.h"
 #include "scene/Layer.h"
 
@@ -89,15 +95,28 @@ protected:
     std::vector<keel::Ref<HSheetAnimation>> sheetAnimations;
 
 private:
-    // Forgets every claim; a pressed image still listed gets its stored scale back.
+    // The scale an image rests at while a press effect the container started on it runs.
+    struct RestScale {
+        HImage* image = nullptr;  // not owned; the record goes when the image is removed
+        float scaleX = 1.0F;
+        float scaleY = 1.0F;
+        keel::Ref<keel::Action> effect;  // the effect action (tag 214) started on the image
+    };
+
+    // Forgets every claim; images still running a press effect get their rest scale back.
     void dropTouchClaims();
     void forgetClaimsOn(const keel::Node* component);
+    RestScale* findRestScale(const HImage* image);
+    // The image's rest scale for a new press, starting its shrink when no effect runs on it.
+    const RestScale& pressImage(HImage* image);
+    // Stops the effect and puts the image at its rest scale: a `held` press always, a released
+    // image while the bounce the container started on it runs.
+    void settleImage(HImage* image, bool held);
 
     // Which finger made each claim: an end is handled only for what that finger claimed, so a
     // second finger neither ends the first one's press nor repeats its call-back.
     int touchedLabelTouch = NO_TOUCH;
     int touchedImageTouch = NO_TOUCH;
     int touchedSheetAnimationTouch = NO_TOUCH;
-    // The image pressedScaleX/Y were stored for (not owned; cleared when it is removed).
-    const HImage* pressedScalesOf = nullptr;
+    std::vector<RestScale> restScales;
 };

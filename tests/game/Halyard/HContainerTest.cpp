@@ -368,6 +368,78 @@ TEST_F(HContainerTest, PressingWhileStillShrinkingKeepsTheFirstStoredScale)
     EXPECT_FLOAT_EQ(button->getScaleX(), 2.0F);
 }
 
+// Quick taps that move between buttons while their bounces still run: every button keeps its
+// own rest scale, however the taps interleave.
+struct TapRunCase {
+    const char* name;
+    std::vector<int> buttons;  // index of the button of each tap, in order
+    float gap;                 // seconds between the release of one tap and the next press
+};
+
+void PrintTo(const TapRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HContainerTapRunTest : public HContainerTest, public ::testing::WithParamInterface<TapRunCase> {};
+
+TEST_P(HContainerTapRunTest, EveryButtonReturnsToItsOwnRestScale)
+{
+    const TapRunCase& c = GetParam();
+    const Vec2 places[] = {{300, 300}, {700, 300}, {1000, 300}};
+    const float rests[] = {1.0F, 0.5F, 1.5F};
+    std::vector<HImage*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        HImage* button = image("square.png", i, places[i]);
+        button->pressEffect = true;
+        button->setScale(rests[i]);
+        buttons.push_back(button);
+    }
+
+    for (int index : c.buttons) {
+        down(places[index]);
+        headless.advance(0.03F);
+        up(places[index]);
+        // Each release hands the screen its button at the rest scale, bouncing.
+        ASSERT_EQ(container->calls.back().tag, index);
+        EXPECT_FLOAT_EQ(container->calls.back().scaleX, rests[index]);
+        EXPECT_FLOAT_EQ(container->calls.back().scaleY, rests[index]);
+        headless.advance(c.gap);
+    }
+    EXPECT_EQ(container->calls.size(), c.buttons.size());
+
+    headless.advance(0.5F);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->getActionByTag(HEffectMgr::EFFECT_ACTION_TAG), nullptr);
+        EXPECT_FLOAT_EQ(buttons[i]->getScaleX(), rests[i]) << "button " << i;
+        EXPECT_FLOAT_EQ(buttons[i]->getScaleY(), rests[i]) << "button " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuickTaps, HContainerTapRunTest,
+                         ::testing::Values(TapRunCase{"BackToTheFirstDuringItsBounce", {0, 1, 0}, 0.02F},
+                                           TapRunCase{"AlternatingTwo", {0, 1, 0, 1, 0, 1}, 0.05F},
+                                           TapRunCase{"RoundThree", {0, 1, 2, 0, 1, 2, 2}, 0.01F},
+                                           TapRunCase{"SlowerThanABounce", {0, 1, 0}, 0.25F}),
+                         [](const ::testing::TestParamInfo<TapRunCase>& tapRun) { return tapRun.param.name; });
+
+TEST_F(HContainerTest, HidingWhileAButtonBouncesLeavesItAtItsRestScale)
+{
+    HImage* button = image("box.png", 1, {300, 300});
+    button->pressEffect = true;
+    button->setScale(0.8F);
+    tap({300, 300});
+    headless.advance(0.06F);
+    ASSERT_GT(button->getScaleX(), 0.8F);
+    container->removeFromParent(true);  // a screen hidden mid-bounce
+    EXPECT_FLOAT_EQ(button->getScaleX(), 0.8F);
+    EXPECT_FLOAT_EQ(button->getScaleY(), 0.8F);
+
+    headless.scene()->addChild(container);
+    tap({300, 300});
+    EXPECT_FLOAT_EQ(container->calls.back().scaleX, 0.8F);
+}
+
 // --- several fingers ---------------------------------------------------------------------------
 
 TEST_F(HContainerTest, ASecondFingerDuringAnImagePressCannotClaimAnImageButCanClaimOthers)
