@@ -34,6 +34,8 @@ constexpr int MIN_BUILDABLE_CELLS = 200;
 constexpr int MIN_TOWER_SPOTS = 40;
 // How far a bridge may sit from the crossing it covers, in cells.
 constexpr float BRIDGE_REACH = 8.0F;
+// A path's last point this close to another path (in cells) lies on it.
+constexpr float JOIN_REACH = 1.0F;
 
 // A number the game can use: "nan" and "inf" parse as reals but mean nothing in the data.
 bool isNumber(const Value& v)
@@ -105,6 +107,7 @@ std::vector<std::string> ContentLint::run()
     violations_.clear();
     enemies_.clear();
     previousMapStrength_ = 0;
+    previousMapMoney_ = 0;
     keel::Files::getInstance()->setSearchPaths({resourcesDir_});
     checkTowers();
     checkEnemies();
@@ -432,6 +435,33 @@ void ContentLint::checkMap(int map)
         paths.push_back(std::move(points));
     }
 
+    // Every path carries on to the base: an enemy that reaches the end of its path costs a life
+    // there and leaves the map, so a feeder path must not stop where it joins another one.
+    std::vector<std::vector<keel::Vec2>> pathCurves;
+    pathCurves.reserve(paths.size());
+    for (const auto& points : paths) {
+        pathCurves.push_back(sampleCurve(points));
+    }
+    for (size_t p = 0; p < paths.size(); ++p) {
+        if (paths[p].size() < 2) {
+            continue;
+        }
+        const keel::Vec2 end = paths[p].back();
+        for (size_t q = 0; q < paths.size(); ++q) {
+            if (q == p || paths[q].size() < 2 || end.distance(paths[q].back()) <= JOIN_REACH) {
+                continue;
+            }
+            const bool onIt = std::any_of(pathCurves[q].begin(), pathCurves[q].end(),
+                                          [&](const keel::Vec2& s) { return s.distance(end) <= JOIN_REACH; });
+            if (onIt) {
+                report(file, indexed("ArrPath", p),
+                       "ends at (" + number(end.x) + ", " + number(end.y) + ") on " + indexed("ArrPath", q) +
+                           " short of its end: its enemies would leave the map there; carry it on to the base");
+                break;
+            }
+        }
+    }
+
     // Buildable ground, filled by the game's own map record.
     std::vector<keel::Ref<DataArea>> areas;
     const ValueVector& arrBuildable = d.at("ArrBuildable").asValueVector();
@@ -460,11 +490,7 @@ void ContentLint::checkMap(int map)
     }
     // Ground along the paths: every tower kind offered must find spots (cell centres) where its
     // footprint may stand and from which its range reaches a path.
-    std::vector<std::vector<keel::Vec2>> curves;
-    curves.reserve(paths.size());
-    for (const auto& points : paths) {
-        curves.push_back(sampleCurve(points));
-    }
+    const std::vector<std::vector<keel::Vec2>>& curves = pathCurves;
     for (int k : weapons) {
         if (k < 0 || k >= TOWER_KINDS || !(towerSize_[k] > 0) || !(towerRange_[k] > 0)) {
             continue;
@@ -508,7 +534,7 @@ void ContentLint::checkMap(int map)
     // that a lane crosses may be buildable. One report per path is enough to find the fault.
     for (size_t p = 0; p < paths.size(); ++p) {
         bool reported = false;
-        for (const keel::Vec2& s : sampleCurve(paths[p])) {
+        for (const keel::Vec2& s : pathCurves[p]) {
             for (int x = static_cast<int>(std::floor(s.x - 1)); x < s.x + 1 && !reported; ++x) {
                 for (int y = static_cast<int>(std::floor(s.y - 1)); y < s.y + 1 && !reported; ++y) {
                     if (static_cast<float>(x + 1) > s.x - 1 && static_cast<float>(y + 1) > s.y - 1 &&
@@ -701,6 +727,21 @@ void ContentLint::checkMap(int map)
                "the hardest wave (" + number(std::round(strongest)) + " health) is not harder than map " +
                    number(map - 1) + "'s (" + number(std::round(previousMapStrength_)) + ")");
     }
+    // Starting money follows the difficulty: it never falls from one map to the next, and it
+    // rises no faster than the hardest wave does.
+    const int money = d.at("Money").asInt();
+    if (map > 0 && previousMapMoney_ > 0 && money < previousMapMoney_) {
+        report(file, "Money",
+               "starting money " + number(money) + " is less than map " + number(map - 1) + "'s " +
+                   number(previousMapMoney_) + "; it must follow the maps' difficulty");
+    } else if (map > 0 && previousMapMoney_ > 0 && strongest > 0 && previousMapStrength_ > 0 &&
+               static_cast<double>(money) / previousMapMoney_ > strongest / previousMapStrength_) {
+        report(file, "Money",
+               "starting money rises by " + number(static_cast<double>(money) / previousMapMoney_) + " times from map " +
+                   number(map - 1) + " while the hardest wave rises by " + number(strongest / previousMapStrength_) +
+                   " times; it must follow the maps' difficulty");
+    }
+    previousMapMoney_ = money;
     if (strongest > 0) {
         previousMapStrength_ = strongest;
     }

@@ -41,6 +41,8 @@ private:
     float towerRange_[TOWER_KINDS] = {};
     // The strongest wave of the previous map, for the rise from map to map.
     double previousMapStrength_ = 0;
+    // The previous map's starting money, for the same rise.
+    int previousMapMoney_ = 0;
 };
 
 }  // namespace halyard::tools

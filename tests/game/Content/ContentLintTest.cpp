@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"air-without-rocket", "Config/Map/Map0/wave0_1.plist: ArrTurn[0].ArrPack[1].IdEnemy: air enemy kind 3"},
         Fault{"wave-weaker", "Config/Map/Map4/wave4_5.plist: ArrTurn: wave is not harder"},
         Fault{"wave-repeated", "Config/Map/Map11/wave11_3.plist: ArrTurn: wave is not harder"},
-        Fault{"map-not-harder", "Config/Map/Map1/map1.plist: NumWave: the hardest wave"}),
+        Fault{"map-not-harder", "Config/Map/Map1/map1.plist: NumWave: the hardest wave"},
+        Fault{"path-ends-mid-map", "Config/Map/Map4/map4.plist: ArrPath[1]: ends at (96, 56) on ArrPath[0] short of"},
+        Fault{"money-falls", "Config/Map/Map13/map13.plist: Money: starting money 2410 is less than map 12's"},
+        Fault{"money-jumps", "Config/Map/Map18/map18.plist: Money: starting money rises by 2.02524 times"}),
     [](const ::testing::TestParamInfo<Fault>& p) {
         std::string name = p.param.fixture;
         for (char& c : name) {
