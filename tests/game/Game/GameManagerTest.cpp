@@ -219,7 +219,7 @@ TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
     ASSERT_TRUE(stepUntil([this]() { return !gui()->guiLoadingMap->isShown(); }));  // the map is entered
     EXPECT_EQ(game()->getState(), GameState::PLAYING);
     EXPECT_TRUE(gui()->guiBackground->isShown());
-    EXPECT_EQ(gui()->guiBackground->getIdMap(), 5);
+    EXPECT_EQ(gui()->guiBackground->idMap, 5);
     EXPECT_TRUE(gui()->guiControl->isShown());
     EXPECT_EQ(ObjectManager::getInstance()->getIdMap(), 5);
     EXPECT_TRUE(CrossPlatform::getBoolForKey("Hard5", false));
@@ -291,8 +291,10 @@ TEST_P(GameManagerEnterTest, ChoosesTutorialTowerInformationOrTheOpeningZoom)
     if (!c.info.empty()) {
         EXPECT_EQ(gui()->guiGunInfo->getListIdTower(), c.info) << c.name;
     }
+    // The opening zoom starts at once only when nothing is introduced first.
     const bool zoom = !c.tutorial && c.info.empty();
-    EXPECT_EQ(gui()->guiBackground->getZoomAnimationCount(), zoom ? 1 : 0) << c.name;
+    headless.advance(1.0F);
+    EXPECT_EQ(gui()->guiBackground->scrollView->getZoomScale() > 1.0F, zoom) << c.name;
     // Each introduction is shown once: its flag is cleared when it is shown.
     EXPECT_EQ(CrossPlatform::getBoolForKey("CanShowMoneyHealthTutorial", true), c.tutorialPending && !c.tutorial)
         << c.name;
