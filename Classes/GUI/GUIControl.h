@@ -1,5 +1,5 @@
 // Interim shell of the battle HUD: it keeps the money and health counters that the battle reads
-// and writes, the reward bonuses still to pay out and the last state it was told about; its
+// and writes, the wave number and countdown the battle shows, the reward bonuses still to pay out and the last state it was told about; its
 // own screen (buttons, labels, payout, tutorial) replaces it. Shown on layer 2.
 #pragma once
 
@@ -18,6 +18,12 @@ public:
     int getMoney() const { return money; }
     void setHealth(int value, bool beep);
     int getHealth() const { return health; }
+    // The wave now playing, from 1 (the battle shows the next one when a wave is cleared).
+    void setCurWave(int wave) { curWave = wave; }
+    int getCurWave() const { return curWave; }
+    // Seconds before the wave starts, truncated to whole seconds (the battle's countdown).
+    void setCountdown(float seconds) { countdown = static_cast<int>(seconds); }
+    int getCountdown() const { return countdown; }
     void updateState(GameState state) { lastState = state; }
     GameState getLastState() const { return lastState; }
 
@@ -28,5 +34,7 @@ public:
 private:
     int money = 0;
     int health = 0;
+    int curWave = 0;
+    int countdown = 0;
     GameState lastState = GameState::NONE;
 };

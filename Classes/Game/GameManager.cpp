@@ -241,10 +241,10 @@ void GameManager::stopAllSounds()
 {
     ObjectManager* objects = ObjectManager::getInstance();
     for (const keel::Ref<Tower>& tower : objects->listTower) {
-        if (tower->soundId == 0) {
+        if (tower->soundId == 0 || tower->dataTower == nullptr) {
             continue;
         }
-        switch (tower->getType()) {
+        switch (tower->dataTower->getType()) {
         case TowerType::GUN:
             objects->timeSoundGun = 0.76F;
             break;

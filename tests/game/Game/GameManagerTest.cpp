@@ -14,6 +14,7 @@
 #include "Halyard/Utility/HUtility.h"
 #include "Platform/CrossPlatform.h"
 #include "Platform/DesktopConnection.h"
+#include "action/SpeedAction.h"
 #include "TestPictures.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
@@ -175,12 +176,20 @@ class GameManagerStateTest : public BootedGame, public ::testing::WithParamInter
 TEST_P(GameManagerStateTest, SetStatePassesTheStateToBattleAndHud)
 {
     boot();
-    // From every state to every other: no transition is refused.
+    game()->enterMap(5);
+    ObjectManager* objects = ObjectManager::getInstance();
+    Enemy* enemy = objects->createEnemy(0, objects->dataMap->getListPath().front());
+    ASSERT_NE(enemy, nullptr);
+    enemy->setupPath(0);
+    auto* move = dynamic_cast<keel::SpeedAction*>(enemy->getActionByTag(Enemy::TAG_MOVE_ACTION));
+    ASSERT_NE(move, nullptr);
+    // From every state to every other: no transition is refused. The battle walks only while
+    // playing.
     for (GameState from : {GameState::NONE, GameState::PLAYING, GameState::PAUSED, GameState::WIN, GameState::LOSE}) {
         game()->setState(from);
         game()->setState(GetParam());
         EXPECT_EQ(game()->getState(), GetParam());
-        EXPECT_EQ(ObjectManager::getInstance()->getLastState(), GetParam());
+        EXPECT_FLOAT_EQ(move->getSpeed(), GetParam() == GameState::PLAYING ? enemy->getSpeed() : 0.0F);
         EXPECT_EQ(gui()->guiControl->getLastState(), GetParam());
     }
 }
@@ -476,12 +485,13 @@ TEST_F(BootedGame, GoHomeClearsTheBattle)
     boot();
     game()->enterMap(5);
     ObjectManager* objects = ObjectManager::getInstance();
-    auto tower = Tower::create(TowerType::GUN);
-    objects->listTower.push_back(tower);
+    ASSERT_NE(objects->createTower(0, 0, keel::Vec2(300, 300)), nullptr);
+    ASSERT_NE(objects->createEnemy(0, objects->dataMap->getListPath().front()), nullptr);
     game()->endGame(5, false);
     game()->goHome();
     EXPECT_EQ(game()->getState(), GameState::NONE);
     EXPECT_TRUE(objects->listTower.empty());
+    EXPECT_TRUE(objects->listEnemy.empty());
     EXPECT_FALSE(gui()->guiBackground->isShown());
     EXPECT_FALSE(gui()->guiControl->isShown());
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
@@ -621,13 +631,15 @@ TEST_F(BootedGame, BackgroundStopsEveryFiringSoundAndResetsItsCooldown)
                   {TowerType::ELECTRICITY, true}, {TowerType::TANK, true},   {TowerType::FIRE, false}};
     const GameState before = game()->getState();
     std::vector<unsigned> ids;
+    float x = 100.0F;
     for (const auto& t : towers) {
-        auto tower = Tower::create(t.type);
+        Tower* tower = objects->createTower(static_cast<int>(t.type), 0, keel::Vec2(x, 500.0F));
+        ASSERT_NE(tower, nullptr);
+        x += 100.0F;
         if (t.playing) {
             tower->soundId = static_cast<int32_t>(HUtility::playSound("Audio/MachineGun.mp3", true, 1.0F));
             ids.push_back(static_cast<unsigned>(tower->soundId));
         }
-        objects->listTower.push_back(tower);
     }
     headless.app().enterBackground();
 
