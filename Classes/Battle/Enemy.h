@@ -75,18 +75,18 @@ public:
     void cleanAll();
 
     // --- state read and written by the battle manager and the towers -------------------
-    float health = 0.0F;                       // never below 0
-    HImage* imgHealthBg = nullptr;             // component; null once cleared
-    HProgressBar* progressHealth = nullptr;    // component; null once cleared
+    float health = 0.0F;                        // never below 0
+    HImage* imgHealthBg = nullptr;              // component; null once cleared
+    HProgressBar* progressHealth = nullptr;     // component; null once cleared
     HSheetAnimation* animationEnemy = nullptr;  // component; the only part that rotates
-    float startOffsetX = 0.0F;                 // lane offset added to every path point (map units)
+    float startOffsetX = 0.0F;                  // lane offset added to every path point (map units)
     float startOffsetY = 0.0F;
-    float speedRatio = 1.2F;   // battle speed factor: 1.2 normal, 2.0 fast
-    float speedAffect = 0.0F;  // slowing fraction of ice shots: 0.3 is 30 % slower
-    keel::Ref<keel::ParticleSystem> effFire;       // null when its file is missing
+    float speedRatio = 1.2F;                  // battle speed factor: 1.2 normal, 2.0 fast
+    float speedAffect = 0.0F;                 // slowing fraction of ice shots: 0.3 is 30 % slower
+    keel::Ref<keel::ParticleSystem> effFire;  // null when its file is missing
     keel::Ref<keel::ParticleSystem> effCold;
     keel::Ref<keel::ParticleSystem> effLightning;
-    float timeEffLightning = 0.0F;  // seconds left to show effLightning (real time)
+    float timeEffLightning = 0.0F;   // seconds left to show effLightning (real time)
     DataEnemy* dataEnemy = nullptr;  // not owned; null once cleared
     DataPath* dataPath = nullptr;    // not owned; null once cleared
     float timeShowHealth = 0.0F;     // seconds left to show the health bar (real time)

@@ -13,8 +13,8 @@ bool LandForce::init(DataEnemy* record, DataPath* path, float delay)
     setLocalZOrder(Z_ORDER);
     setPosition(-50.0F, -50.0F);  // off the map until the path starts
     if (progressHealth != nullptr && animationEnemy != nullptr) {
-        progressHealth->setPosition(0.0F, animationEnemy->getPositionY() + animationEnemy->getHeight() +
-                                              progressHealth->getHeight() / 2.0F);
+        progressHealth->setPosition(
+            0.0F, animationEnemy->getPositionY() + animationEnemy->getHeight() + progressHealth->getHeight() / 2.0F);
         if (imgHealthBg != nullptr) {
             imgHealthBg->setPosition(progressHealth->getPosition());
         }

@@ -152,14 +152,16 @@ void ObjectManager::checkWave(int map, int wave) const
                 keel::log("battle: %s: turn %d pack %d takes path %d, which the map lacks; the pack is skipped",
                           file.c_str(), turn->getId(), pack->getId(), path);
             } else if (DataManager::getInstance()->getDataEnemy(pack->getIdEnemy()) == nullptr) {
-                keel::log("battle: %s: turn %d pack %d names enemy kind %d, which has no record \"%s\"; the pack is "
-                          "skipped",
-                          file.c_str(), turn->getId(), pack->getId(), pack->getIdEnemy(),
-                          DataManager::enemyFileName(pack->getIdEnemy()).c_str());
+                keel::log(
+                    "battle: %s: turn %d pack %d names enemy kind %d, which has no record \"%s\"; the pack is "
+                    "skipped",
+                    file.c_str(), turn->getId(), pack->getId(), pack->getIdEnemy(),
+                    DataManager::enemyFileName(pack->getIdEnemy()).c_str());
             } else {
-                keel::log("battle: %s: turn %d pack %d takes path %d, which has fewer than two points; the pack is "
-                          "skipped",
-                          file.c_str(), turn->getId(), pack->getId(), path);
+                keel::log(
+                    "battle: %s: turn %d pack %d takes path %d, which has fewer than two points; the pack is "
+                    "skipped",
+                    file.c_str(), turn->getId(), pack->getId(), path);
             }
         }
     }

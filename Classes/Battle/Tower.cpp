@@ -446,8 +446,8 @@ void Tower::updateReady(float dt)
         rotateToTarget(target, false);
     }
     // 6. Re-target once the target is lost and no volley is in progress.
-    const bool lost = !target || target->isDead || target->getHealth() <= 0.0F ||
-                      here.distance(target->getPosition()) > 2.0F * range;
+    const bool lost =
+        !target || target->isDead || target->getHealth() <= 0.0F || here.distance(target->getPosition()) > 2.0F * range;
     if (lost && listTarget.empty()) {
         if (!inRange.empty()) {
             target = chooseTarget(inRange);

@@ -110,8 +110,8 @@ public:
     int32_t soundId = 0;               // the looping firing sound now playing, 0 when none
     HImage* imgCircleSize = nullptr;   // footprint circle, diameter 2 × size cells
     int32_t state = STATE_BUILDING;
-    float timeBuild = 0.0F;    // seconds of build left (battle time)
-    float timeUpgrade = 0.0F;  // seconds of upgrade left (battle time)
+    float timeBuild = 0.0F;          // seconds of build left (battle time)
+    float timeUpgrade = 0.0F;        // seconds of upgrade left (battle time)
     DataTower* dataTower = nullptr;  // record of the current level; not owned
     int32_t id = 0;                  // number within the battle, from 1; set by the battle manager
     float timeNextFire = 0.0F;       // reload left before the next volley (battle time)

@@ -1,6 +1,6 @@
 // Interim shell of the battle HUD: it keeps the money and health counters that the battle reads
-// and writes, the wave number and countdown the battle shows, the reward bonuses still to pay out and the last state it was told about; its
-// own screen (buttons, labels, payout, tutorial) replaces it. Shown on layer 2.
+// and writes, the wave number and countdown the battle shows, the reward bonuses still to pay out and the last state it
+// was told about; its own screen (buttons, labels, payout, tutorial) replaces it. Shown on layer 2.
 #pragma once
 
 #include "GUI/InterimScreen.h"

@@ -737,9 +737,9 @@ void ContentLint::checkMap(int map)
     } else if (map > 0 && previousMapMoney_ > 0 && strongest > 0 && previousMapStrength_ > 0 &&
                static_cast<double>(money) / previousMapMoney_ > strongest / previousMapStrength_) {
         report(file, "Money",
-               "starting money rises by " + number(static_cast<double>(money) / previousMapMoney_) + " times from map " +
-                   number(map - 1) + " while the hardest wave rises by " + number(strongest / previousMapStrength_) +
-                   " times; it must follow the maps' difficulty");
+               "starting money rises by " + number(static_cast<double>(money) / previousMapMoney_) +
+                   " times from map " + number(map - 1) + " while the hardest wave rises by " +
+                   number(strongest / previousMapStrength_) + " times; it must follow the maps' difficulty");
     }
     previousMapMoney_ = money;
     if (strongest > 0) {

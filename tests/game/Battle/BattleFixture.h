@@ -184,8 +184,7 @@ protected:
         m["Money"] = keel::Value(money);
         m["PosX"] = keel::Value(0.0F);
         m["PosY"] = keel::Value(0.0F);
-        write("Config/Map/Map" + std::to_string(map) + "/map" + std::to_string(map) + ".plist", std::move(m),
-              content);
+        write("Config/Map/Map" + std::to_string(map) + "/map" + std::to_string(map) + ".plist", std::move(m), content);
     }
 
     void writeWave(int map, int wave, const std::vector<TurnSpec>& turns) const
