@@ -1,6 +1,8 @@
 // The desktop program: the game in a window, or with --headless, frame by frame without one.
 //   halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]
 // --capture (headless, with --frames) saves the last frame as a PNG, drawn off-screen.
+// In an Android build (libmain.so) SDL's header turns main into the SDL_main that its Java
+// activity calls, with the arguments the activity gives (--resources names the content folder).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -24,7 +24,8 @@ add_custom_command(
 add_custom_target(halyard_jni_test_classes DEPENDS ${HALYARD_JNI_TEST_CLASSES}/.stamp)
 
 # keel only includes jni.h; libjvm is linked here, into test programs that start a VM.
-add_library(halyard_test_jvm STATIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support/TestJavaVM.cpp)
+add_library(halyard_test_jvm STATIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support/TestJavaVM.cpp
+                                    ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support/StreamCapture.cpp)
 target_include_directories(halyard_test_jvm PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support)
 target_compile_options(halyard_test_jvm PRIVATE ${HALYARD_WARNINGS})
 target_compile_definitions(halyard_test_jvm PUBLIC HALYARD_JNI_TEST_CLASSES="${HALYARD_JNI_TEST_CLASSES}")
@@ -32,6 +33,12 @@ target_link_libraries(halyard_test_jvm PUBLIC halyard_test_support ${JAVA_JVM_LI
 add_dependencies(halyard_test_jvm halyard_jni_test_classes)
 if(TARGET keel_jni_tests)
   target_link_libraries(keel_jni_tests PRIVATE halyard_test_jvm)
+endif()
+# The device's Java layer, stood in for by tests/android/java: its classes find the game's
+# native functions by their exported names, as the device's VM does, so the program exports them.
+if(TARGET halyard_android_tests)
+  target_link_libraries(halyard_android_tests PRIVATE halyard_test_jvm)
+  set_target_properties(halyard_android_tests PROPERTIES ENABLE_EXPORTS ON)
 endif()
 
 # --- the desktop program runs headless and captures its last frame as a PNG -----------------

@@ -10,6 +10,9 @@
 #include "Game/GameManager.h"
 #include "Halyard/Utility/HUtility.h"
 #include "Platform/DesktopConnection.h"
+#if defined(HALYARD_ANDROID)
+#include "Platform/AndroidConnection.h"
+#endif
 #include "core/Log.h"
 #include "io/Files.h"
 
@@ -64,7 +67,11 @@ PlatformConnection* CrossPlatform::getConnection()
 {
     std::unique_ptr<PlatformConnection>& slot = connectionSlot();
     if (!slot) {
+#if defined(HALYARD_ANDROID)
+        slot = std::make_unique<AndroidConnection>();
+#else
         slot = std::make_unique<DesktopConnection>();
+#endif
     }
     return slot.get();
 }

@@ -1,7 +1,7 @@
 // The one door from game code to anything outside the engine: the persisted settings (typed
 // reads and writes over the platform's flat text store) and the device's services. Static
-// operations only; it keeps no state of its own beyond which connection serves it (the desktop
-// connection unless a platform installs its own). Every value is stored as its decimal text:
+// operations only; it keeps no state of its own beyond which connection serves it (the JNI
+// connection on Android, the desktop connection elsewhere). Every value is stored as its decimal text:
 // ints and longs as plain decimal, bools as 1 or 0, floats with six significant digits. Reads
 // of text that is not a number give 0; nothing here reports errors. Main thread only.
 #pragma once
@@ -21,7 +21,8 @@ class CrossPlatform {
 public:
     CrossPlatform() = delete;
 
-    // The connection in use; the desktop connection is made on first use unless one was set.
+    // The connection in use; made on first use unless one was set: the JNI connection in a build
+    // for Android (HALYARD_ANDROID), the desktop connection otherwise.
     static PlatformConnection* getConnection();
     // Installs the platform's connection (kept for the life of the process).
     static void setConnection(std::unique_ptr<PlatformConnection> connection);

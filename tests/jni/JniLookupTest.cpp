@@ -2,13 +2,12 @@
 // methods are found and callable; a wrong class path, name or signature (or an instance
 // method) answers "not found" with a log line naming it and no Java exception pending; text
 // crosses the boundary as UTF-8 both ways; other threads are attached on demand.
-#include <cstdio>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "StreamCapture.h"
 #include "TestJavaVM.h"
 #include "core/Log.h"
 #include "jni/JniLookup.h"
@@ -17,51 +16,6 @@ namespace keel {
 namespace {
 
 constexpr const char* TARGET = "com/halyard/jnitest/JniTarget";
-
-// Sends the process's stdout and stderr (where the VM writes its JNI warnings) to a file
-// until finish(), which gives back what was written.
-class StreamCapture {
-public:
-    StreamCapture()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        file_ = std::tmpfile();
-        savedOut_ = ::dup(1);
-        savedErr_ = ::dup(2);
-        ::dup2(::fileno(file_), 1);
-        ::dup2(::fileno(file_), 2);
-    }
-    ~StreamCapture() { finish(); }
-
-    std::string finish()
-    {
-        if (file_ == nullptr) {
-            return text_;
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::dup2(savedOut_, 1);
-        ::dup2(savedErr_, 2);
-        ::close(savedOut_);
-        ::close(savedErr_);
-        std::rewind(file_);
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-            text_.append(buffer, got);
-        }
-        std::fclose(file_);
-        file_ = nullptr;
-        return text_;
-    }
-
-private:
-    std::FILE* file_ = nullptr;
-    int savedOut_ = -1;
-    int savedErr_ = -1;
-    std::string text_;
-};
 
 class JniLookupTest : public ::testing::Test {
 protected:
@@ -142,7 +96,7 @@ TEST_F(JniLookupTest, LookupsReleaseTheirLocalReferences)
 {
     // With -Xcheck:jni the VM warns as soon as a native frame holds more local references than
     // it reserved; a lookup that leaked its class reference would trip that within 16 calls.
-    StreamCapture output;
+    test::StreamCapture output;
     ASSERT_EQ(env->PushLocalFrame(16), 0);
     for (int i = 0; i < 100; ++i) {
         JniMethodInfo found;
