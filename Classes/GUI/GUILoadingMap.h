@@ -1,26 +1,33 @@
-// Interim shell of the map-loading screen: it preloads its pictures into the texture cache (HUtility's
-// batch, completions arrive on later frames, missing pictures count too), then hides and runs its
-// call-back. No picture or progress of its own yet; its own screen replaces it. Layer 3.
+// The map-loading screen: two doors close over the screen while a map's pictures load, with a
+// spinner and the percentage in the bottom-right corner; when loading completes the battle is
+// built beneath (the call-back) and the doors slide apart over 3 s, after which the screen hides.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
+#include "GUI/GUILoading.h"
 
-#include "GUI/InterimScreen.h"
-
-class GUILoadingMap : public InterimScreen {
+class GUILoadingMap : public GUILoading {
 public:
-    using Callback = std::function<void()>;
-
     static keel::Ref<GUILoadingMap> create() { return keel::makeObject<GUILoadingMap>(); }
-    // Shows the screen; `callback` (may be empty) runs once the pictures are loaded.
-    void showGUI(Callback callback, const std::vector<std::string>& files);
-    const std::vector<std::string>& getFiles() const { return files; }
+
+    // How far the doors' hinge point lies inside their inner edges, and how long they open.
+    static constexpr float DOOR_OVERLAP = 27.5F;
+    static constexpr float DOOR_OPEN_TIME = 3.0F;
+
+    void initGUI() override;
+    void updateOrientationChanged() override;
+    // Closed doors, spinner and label back, speed 20, the door sound.
+    void initComponents() override;
+    void setPercentage(float percentage) override;
+    // Runs the call-back (the battle is built), then opens the doors.
+    void completeLoading() override;
+    // The left door has opened.
+    void completeEff();
 
 private:
-    void finishLoading();
+    void closeDoors();
 
-    Callback callback;
-    std::vector<std::string> files;
+    HImage* leftDoor = nullptr;   // not owned
+    HImage* rightDoor = nullptr;  // not owned
+    HImage* spinner = nullptr;    // not owned
+    HLabel* lblLoading = nullptr;  // not owned
 };

@@ -1,23 +1,27 @@
 #include "GUI/GUISplash.h"
 
-#include <utility>
-
 #include "Halyard/Utility/HUtility.h"
 
-void GUISplash::showGUI(Callback newCallback, const std::vector<std::string>& newFiles)
+void GUISplash::initGUI()
 {
-    callback = std::move(newCallback);
-    files = newFiles;
-    showOnLayer(3);
-    HUtility::getInstance()->loadImageAsync(files, [this]() { finishLoading(); });
+    imgBackground = addImage("GUISplash/Loading.jpg", 0);
+    imgBarBackground = addImage("GUISplash/loading_bg.png", 0);
+    progressBar = addProgressBar("GUISplash/loading_full.png", 0);
+    label = addLabel("Loading 0%", 0, "fonts/font.fnt");
 }
 
-void GUISplash::finishLoading()
+void GUISplash::updateOrientationChanged()
 {
-    Callback done = std::move(callback);
-    callback = nullptr;
-    hideGUI(false);
-    if (done) {
-        done();
+    const keel::Size size = HUtility::getVisibleSize();
+    imgBackground->setPosition(size.width / 2.0F, size.height / 2.0F);
+    imgBarBackground->setPosition(size.width / 2.0F, size.height / 2.0F - 200.0F);
+    progressBar->setPosition(imgBarBackground->getPosition());
+    if (label != nullptr) {
+        label->setPosition(imgBarBackground->getPositionX(), imgBarBackground->getPositionY() - 100.0F);
     }
+}
+
+void GUISplash::initComponents()
+{
+    speed = 10.0F;
 }

@@ -19,6 +19,7 @@
 #include "io/Files.h"
 #include "render/ImageCodec.h"
 #include "render/Texture.h"
+#include "render/TextureCache.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
 
@@ -65,14 +66,29 @@ void writeEnemySheets(const keel::test::TempDir& folder, int map)
     }
 }
 
+// Stand-in pictures (PNG, which the texture cache reads by content whatever the name) in a
+// folder searched first, so a test can see which of them a loading screen put in the cache.
+void writePictures(const keel::test::TempDir& folder, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        folder.write(name, "");
+        ASSERT_TRUE(
+            keel::ImageCodec::savePng(keel::test::solidImage(4, 4, keel::Rgba(0, 255, 0, 255)), folder.file(name)));
+    }
+}
+
 TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
 {
+    const std::vector<std::string> pictures{"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"};
+    keel::test::TempDir folder;
+    writePictures(folder, pictures);
+    keel::Files::getInstance()->setSearchPaths({folder.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::TextureCache* textures = keel::TextureCache::getInstance();
     boot(false);
     EXPECT_FLOAT_EQ(GameConst::CELL_WIDTH, 10.0F);
     EXPECT_FLOAT_EQ(GameConst::CELL_HEIGHT, 10.0F);
     EXPECT_TRUE(headless.log().contains("cell size 10.000000"));
     ASSERT_TRUE(gui()->guiSplash->isShown());
-    EXPECT_EQ(gui()->guiSplash->getFiles(), (std::vector<std::string>{"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"}));
     std::vector<std::string> music;
     std::vector<std::string> effects;
     for (const auto& e : recorder->getEvents()) {
@@ -92,6 +108,10 @@ TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
     EXPECT_EQ(game()->getState(), GameState::NONE);
     EXPECT_EQ(game()->getLevel(), 0);
+    // The splash loaded the game's sheet and the world map's background while it was up.
+    for (const std::string& name : pictures) {
+        EXPECT_NE(textures->findTexture(name), nullptr) << name;
+    }
 }
 
 TEST_F(BootedGame, TheLoadingSheetComesAtOnceTheGameSheetWithTheWorldMap)
@@ -214,6 +234,12 @@ TEST_F(BootedGame, FramesTickTheBattleOnlyWhilePlaying)
 
 TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
 {
+    const std::vector<std::string> pictures = GameUtility::getPreloadContentMap(5, false);
+    ASSERT_GT(pictures.size(), 2U);  // ground, mesh and the enemies' sheets
+    keel::test::TempDir folder;
+    writePictures(folder, pictures);
+    keel::Files::getInstance()->setSearchPaths({folder.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::TextureCache* textures = keel::TextureCache::getInstance();
     boot();
     gui()->guiMapInfo->showGUI(5);
     game()->isHard = true;
@@ -221,11 +247,14 @@ TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
     EXPECT_FALSE(gui()->guiMapInfo->isShown());
     EXPECT_FALSE(gui()->guiWorldMap->isShown());
     ASSERT_TRUE(gui()->guiLoadingMap->isShown());
-    EXPECT_EQ(gui()->guiLoadingMap->getFiles(), GameUtility::getPreloadContentMap(5, false));
-    EXPECT_FALSE(gui()->guiLoadingMap->getFiles().empty());
     EXPECT_EQ(game()->getState(), GameState::NONE);
 
-    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiLoadingMap->isShown(); }));  // the map is entered
+    // The map is entered once loading completes, while the doors still cover it.
+    ASSERT_TRUE(stepUntil([this]() { return game()->getState() != GameState::NONE; }));
+    EXPECT_TRUE(gui()->guiLoadingMap->isShown());
+    for (const std::string& name : pictures) {
+        EXPECT_NE(textures->findTexture(name), nullptr) << name;
+    }
     EXPECT_EQ(game()->getState(), GameState::PLAYING);
     EXPECT_TRUE(gui()->guiBackground->isShown());
     EXPECT_EQ(gui()->guiBackground->idMap, 5);
