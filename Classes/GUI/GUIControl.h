@@ -5,6 +5,7 @@
 
 #include "GUI/InterimScreen.h"
 #include "Game/GameState.h"
+#include "core/Vec2.h"
 
 class GUIControl : public InterimScreen {
 public:
@@ -25,6 +26,8 @@ public:
     void setCountdown(float seconds) { countdown = static_cast<int>(seconds); }
     int getCountdown() const { return countdown; }
     void updateState(GameState state) { lastState = state; }
+    // Shows, places and animates or hides the tutorial hand; the shell has none yet.
+    void setVisibleHand(bool /*visible*/, int /*step*/, const keel::Vec2& /*point*/) {}
     GameState getLastState() const { return lastState; }
 
     // Money and health still to pay out after a rewarded advertisement.

@@ -43,8 +43,8 @@ protected:
     void runCallback();
     static std::string percentageText(float percentage);
 
-    HImage* imgBackground = nullptr;     // not owned (the container's lists own the components)
-    HImage* imgBarBackground = nullptr;  // not owned
+    HImage* imgBackground = nullptr;      // not owned (the container's lists own the components)
+    HImage* imgBarBackground = nullptr;   // not owned
     HProgressBar* progressBar = nullptr;  // not owned
     HLabel* label = nullptr;              // not owned
 

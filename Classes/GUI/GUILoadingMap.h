@@ -26,8 +26,8 @@ public:
 private:
     void closeDoors();
 
-    HImage* leftDoor = nullptr;   // not owned
-    HImage* rightDoor = nullptr;  // not owned
-    HImage* spinner = nullptr;    // not owned
+    HImage* leftDoor = nullptr;    // not owned
+    HImage* rightDoor = nullptr;   // not owned
+    HImage* spinner = nullptr;     // not owned
     HLabel* lblLoading = nullptr;  // not owned
 };

@@ -304,6 +304,16 @@ void GameManager::onCloseFullScreenAd()
     }
 }
 
+bool GameManager::showRewardedAd(const std::string& zone, int32_t type)
+{
+    if (!CrossPlatform::showFullScreenAd() && !CrossPlatform::showUnityAdsVideo(zone)) {
+        return false;
+    }
+    setState(GameState::PAUSED);
+    rewardType = type;
+    return true;
+}
+
 void GameManager::onCompletedShare(bool success, ShareTarget target)
 {
     keel::log("share completed: success %d, target %d", success ? 1 : 0, static_cast<int>(target));

@@ -51,6 +51,10 @@ public:
 
     // Settles the reward of the advertisement or rewarded video that just closed.
     void onCloseFullScreenAd();
+    // Offers a reward for watching an advertisement: an interstitial, else the rewarded video of
+    // `zone`. When one shows, the battle pauses and `type` (1 money, 2 health) waits for it to
+    // close. False when neither could be shown; nothing is granted then.
+    bool showRewardedAd(const std::string& zone, int32_t type);
     void onCompletedShare(bool success, ShareTarget target);
     void onFinishAuthenLocalPlayer(bool success, const std::string& name, const std::string& id,
                                    const std::string& avatar);

@@ -68,37 +68,40 @@ TEST_P(GUILoadingSlowTest, WithoutTheEndOfLoadingTheBarSlowsAndCompletesAtSevent
     EXPECT_FALSE(screen->isShown()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, GUILoadingSlowTest,
-    ::testing::Values(SlowCase{"splash",
-                               true,
-                               {{4.95F, "Loading 49%"},
-                                {5.05F, "Loading 50%"},
-                                {6.95F, "Loading 59%"},
-                                {7.05F, "Loading 60%"},
-                                {11.85F, "Loading 69%"}},
-                               12.0F},
-                      SlowCase{"map loading",
-                               false,
-                               {{2.45F, "Loading 49%"},
-                                {2.55F, "Loading 50%"},
-                                {4.45F, "Loading 59%"},
-                                {4.55F, "Loading 60%"},
-                                {9.35F, "Loading 69%"}},
-                               9.5F}),
-    [](const ::testing::TestParamInfo<SlowCase>& param) { return param.param.splash ? "Splash" : "LoadingMap"; });
+INSTANTIATE_TEST_SUITE_P(Screens, GUILoadingSlowTest,
+                         ::testing::Values(SlowCase{"splash",
+                                                    true,
+                                                    {{4.95F, "Loading 49%"},
+                                                     {5.05F, "Loading 50%"},
+                                                     {6.95F, "Loading 59%"},
+                                                     {7.05F, "Loading 60%"},
+                                                     {11.85F, "Loading 69%"}},
+                                                    12.0F},
+                                           SlowCase{"map loading",
+                                                    false,
+                                                    {{2.45F, "Loading 49%"},
+                                                     {2.55F, "Loading 50%"},
+                                                     {4.45F, "Loading 59%"},
+                                                     {4.55F, "Loading 60%"},
+                                                     {9.35F, "Loading 69%"}},
+                                                    9.5F}),
+                         [](const ::testing::TestParamInfo<SlowCase>& param) {
+                             return param.param.splash ? "Splash" : "LoadingMap";
+                         });
 
 TEST_F(FlowScreens, AnEmptyListRunsToOneHundredInHalfASecond)
 {
     boot();
-    for (GUILoading* screen : {static_cast<GUILoading*>(gui()->guiSplash.get()),
-                               static_cast<GUILoading*>(gui()->guiLoadingMap.get())}) {
+    for (GUILoading* screen :
+         {static_cast<GUILoading*>(gui()->guiSplash.get()), static_cast<GUILoading*>(gui()->guiLoadingMap.get())}) {
         const bool splash = screen == gui()->guiSplash.get();
         int completions = 0;
         screen->showGUI([&completions]() { ++completions; }, {});
         headless.advance(0.45F);
         EXPECT_EQ(completions, 0);
-        EXPECT_EQ(shownText(screen), "Loading 90%");
+        // 200 a second; a sum of frames lands a hair either side of 90.
+        const std::string text = shownText(screen);
+        EXPECT_TRUE(text == "Loading 89%" || text == "Loading 90%") << text;
         headless.advance(0.1F);
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(shownText(screen), "Loading 100%");

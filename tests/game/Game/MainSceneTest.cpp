@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "BootedGame.h"
@@ -88,8 +92,14 @@ TEST_F(BootedGame, BackElsewhereAsksWhetherToLeave)
         gui()->guiExitGame->hideGUI(false);
         headless.keyRelease(keel::KeyCode::BACK);
         ASSERT_TRUE(gui()->guiExitGame->isShown()) << place.where;
-        EXPECT_EQ(gui()->guiExitGame->getMessage(), HLocalizedString("MESSAGE_CONFIRM_EXIT_GAME", "")) << place.where;
-        EXPECT_NE(gui()->guiExitGame->getMessage(), "MESSAGE_CONFIRM_EXIT_GAME") << place.where;
+        // The dialog asks the localized question, not its key.
+        std::vector<std::string> texts;
+        for (const auto& label : gui()->guiExitGame->getLabels()) {
+            texts.push_back(label->getString());
+        }
+        const std::string question = HLocalizedString("MESSAGE_CONFIRM_EXIT_GAME", "");
+        EXPECT_NE(question, "MESSAGE_CONFIRM_EXIT_GAME");
+        EXPECT_NE(std::find(texts.begin(), texts.end(), question), texts.end()) << place.where;
     }
     EXPECT_TRUE(gui()->guiLose->isShown());
 }
