@@ -1,0 +1,52 @@
+// Draws the pictures of the manifest and writes them into the resources: each sheet packed
+// into "<sheet>.plist" + "<sheet>.pvr.ccz" (encrypted with the content key), each file as PNG
+// or JPEG by its name, the display font as its description and page. The work is cut into
+// units (a sheet, or one file) that can be shared out over several runs of the tool, so a
+// build draws them in parallel. Everything a run makes is drawn in memory first and written
+// only when nothing failed, each file through a temporary file and a rename: a mistake in a
+// source leaves the resources as they were.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Manifest.h"
+#include "Palette.h"
+#include "render/PvrCcz.h"
+
+namespace halyard::tools {
+
+class ArtBuild {
+public:
+    ArtBuild(std::string contentDir, std::string resourcesDir, std::optional<keel::PvrCcz::Key> key);
+
+    // Reads content/art/pictures.txt and palette.txt and checks every recipe name.
+    bool load();
+    // Draws and writes the units of part `index` of `parts` (0-based).
+    bool run(int index, int parts);
+    // One PNG of every picture in the resources, with its name, for a reviewer.
+    bool contactSheet(const std::string& outFile);
+
+    const Manifest& manifest() const { return manifest_; }
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    // The parts' units: which sheets and files each of `parts` runs draws (stable, balanced
+    // by the number of pixels).
+    std::vector<std::vector<std::string>> units(int parts) const;
+
+private:
+    std::string contentDir_;
+    std::string resourcesDir_;
+    std::optional<keel::PvrCcz::Key> key_;
+    Manifest manifest_;
+    Palette palette_;
+    std::vector<std::string> errors_;
+};
+
+// "0x5f3a91c2,0x0b7d44e8,..." → the key; nothing when it is not four 32-bit numbers.
+std::optional<keel::PvrCcz::Key> parseKey(const std::string& text);
+// JPEG bytes of an opaque picture (quality 0 … 100), deterministic.
+std::vector<uint8_t> encodeJpeg(const keel::Image& image, int quality);
+
+}  // namespace halyard::tools

@@ -1,0 +1,198 @@
+// The contact sheet: every picture of the manifest as the resources hold it (decoded from its
+// sheet or its file, so it shows what the game will load), each with its name and size, on a
+// checkerboard that shows transparency.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "ArtBuild.h"
+#include "Canvas.h"
+#include "io/Files.h"
+#include "render/ImageCodec.h"
+#include "render/PvrCcz.h"
+
+namespace halyard::tools {
+
+namespace {
+
+constexpr int COLUMNS = 12;
+constexpr int CELL_W = 168;
+constexpr int CELL_H = 150;
+constexpr int THUMB_W = 156;
+constexpr int THUMB_H = 116;
+constexpr int HEADER = 36;
+
+// A premultiplied copy as a cairo surface (the caller destroys it).
+cairo_surface_t* toSurface(const keel::Image& image)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < image.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4U;
+            uint32_t r = image.rgba[at];
+            uint32_t g = image.rgba[at + 1];
+            uint32_t b = image.rgba[at + 2];
+            const uint32_t a = image.rgba[at + 3];
+            if (!image.premultiplied) {
+                r = r * a / 255U;
+                g = g * a / 255U;
+                b = b * a / 255U;
+            }
+            row[x] = (a << 24U) | (r << 16U) | (g << 8U) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// "{{x,y},{w,h}}" → four numbers.
+bool readFrame(const std::string& text, int out[4])
+{
+    int found = 0;
+    for (size_t i = 0; i < text.size() && found < 4;) {
+        if ((text[i] >= '0' && text[i] <= '9') || text[i] == '-') {
+            size_t used = 0;
+            out[found++] = std::stoi(text.substr(i), &used);
+            i += used;
+        } else {
+            ++i;
+        }
+    }
+    return found == 4;
+}
+
+}  // namespace
+
+bool ArtBuild::contactSheet(const std::string& outFile)
+{
+    keel::Files* files = keel::Files::getInstance();
+    files->setSearchPaths({resourcesDir_});
+    // Sheets decoded once: texture and frame rectangles.
+    struct Sheet {
+        keel::Image texture;
+        std::map<std::string, std::array<int, 4>> frames;
+    };
+    std::map<std::string, Sheet> sheets;
+    for (const std::string& name : manifest_.sheets()) {
+        Sheet& s = sheets[name];
+        const keel::Files::Bytes bytes = files->readBytes(name + ".pvr.ccz");
+        s.texture = keel::PvrCcz::read(bytes.data(), bytes.size(), name, key_);
+        const keel::ValueMap plist = files->readValueMap(name + ".plist");
+        const auto frames = plist.find("frames");
+        if (frames == plist.end()) {
+            errors_.push_back(resourcesDir_ + "/" + name + ".plist: no frames");
+            continue;
+        }
+        for (const auto& [frameName, entry] : frames->second.asValueMap()) {
+            int r[4];
+            const auto f = entry.asValueMap().find("frame");
+            if (f != entry.asValueMap().end() && readFrame(f->second.asString(), r)) {
+                s.frames[frameName] = {r[0], r[1], r[2], r[3]};
+            }
+        }
+    }
+    // Sections: one per sheet, then the files.
+    std::vector<std::pair<std::string, std::vector<const ManifestEntry*>>> sections;
+    for (const ManifestEntry& e : manifest_.entries()) {
+        const std::string title = e.sheet.empty() ? "files" : e.sheet;
+        if (sections.empty() || sections.back().first != title) {
+            sections.emplace_back(title, std::vector<const ManifestEntry*>());
+        }
+        sections.back().second.push_back(&e);
+    }
+    int height = 0;
+    for (const auto& s : sections) {
+        height += HEADER + static_cast<int>((s.second.size() + COLUMNS - 1) / COLUMNS) * CELL_H;
+    }
+    Canvas sheet(COLUMNS * CELL_W, height);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.11, 0.13, 0.15);
+    cairo_paint(cr);
+    int y = 0;
+    for (const auto& [title, entries] : sections) {
+        Fonts::draw(cr, title, 12, y + HEADER / 2.0, 20, {0.95, 0.8, 0.35, 1}, Fonts::Align::LEFT);
+        y += HEADER;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const ManifestEntry& e = *entries[i];
+            const int cx = static_cast<int>(i % COLUMNS) * CELL_W;
+            const int cy = y + static_cast<int>(i / COLUMNS) * CELL_H;
+            keel::Image image;
+            if (!e.sheet.empty()) {
+                const Sheet& s = sheets[e.sheet];
+                const auto f = s.frames.find(e.name);
+                if (f != s.frames.end() && s.texture.isValid()) {
+                    const auto& r = f->second;
+                    image.width = r[2];
+                    image.height = r[3];
+                    image.premultiplied = s.texture.premultiplied;
+                    image.rgba.resize(static_cast<size_t>(r[2]) * static_cast<size_t>(r[3]) * 4U);
+                    for (int row = 0; row < r[3]; ++row) {
+                        std::copy_n(&s.texture.rgba[(static_cast<size_t>(r[1] + row) *
+                                                         static_cast<size_t>(s.texture.width) +
+                                                     static_cast<size_t>(r[0])) * 4U],
+                                    static_cast<size_t>(r[2]) * 4U,
+                                    &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(r[2]) * 4U]);
+                    }
+                }
+            } else {
+                std::string file = e.name;
+                if (e.recipe == "font") {
+                    file = e.name.substr(0, e.name.size() - 4) + ".png";
+                }
+                const keel::Files::Bytes bytes = files->readBytes(file);
+                image = keel::ImageCodec::decode(bytes.data(), bytes.size(), file);
+            }
+            // Checkerboard, then the picture scaled to fit (never more than 2×).
+            const double tx = cx + (CELL_W - THUMB_W) / 2.0;
+            const double ty = cy + 6;
+            for (int by = 0; by < THUMB_H; by += 8) {
+                for (int bx = 0; bx < THUMB_W; bx += 8) {
+                    const double v = ((bx / 8 + by / 8) % 2 == 0) ? 0.36 : 0.28;
+                    cairo_set_source_rgb(cr, v, v, v);
+                    cairo_rectangle(cr, tx + bx, ty + by, std::min(8, THUMB_W - bx), std::min(8, THUMB_H - by));
+                    cairo_fill(cr);
+                }
+            }
+            if (image.isValid()) {
+                cairo_surface_t* s = toSurface(image);
+                const double scale = std::min({2.0, static_cast<double>(THUMB_W) / image.width,
+                                               static_cast<double>(THUMB_H) / image.height});
+                cairo_save(cr);
+                cairo_translate(cr, tx + (THUMB_W - image.width * scale) / 2, ty + (THUMB_H - image.height * scale) / 2);
+                cairo_scale(cr, scale, scale);
+                cairo_set_source_surface(cr, s, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                cairo_surface_destroy(s);
+            } else {
+                Fonts::draw(cr, "MISSING", tx + THUMB_W / 2.0, ty + THUMB_H / 2.0, 18, {1, 0.2, 0.2, 1});
+                errors_.push_back(e.name + ": not in the resources");
+            }
+            std::string label = e.name;
+            const size_t slash = label.rfind('/');
+            if (slash != std::string::npos && label.size() > 24) {
+                label = label.substr(slash + 1);
+            }
+            Fonts::draw(cr, label, cx + CELL_W / 2.0, cy + THUMB_H + 14, 10.5, {0.9, 0.93, 0.96, 1},
+                        Fonts::Align::CENTRE, 0, {}, true);
+            Fonts::draw(cr, std::to_string(e.width) + " x " + std::to_string(e.height), cx + CELL_W / 2.0,
+                        cy + THUMB_H + 26, 9, {0.6, 0.68, 0.75, 1}, Fonts::Align::CENTRE, 0, {}, true);
+        }
+        y += static_cast<int>((entries.size() + COLUMNS - 1) / COLUMNS) * CELL_H;
+    }
+    const keel::Image out = sheet.toImage();
+    if (!keel::ImageCodec::savePng(out, outFile)) {
+        errors_.push_back(outFile + ": cannot be written");
+        return false;
+    }
+    return errors_.empty();
+}
+
+}  // namespace halyard::tools

@@ -1,0 +1,631 @@
+// Recipes of the battlefields and the big pictures: each map's ground (terrain of its theme,
+// the roads along the very curves the enemies walk, the scenery's footprints), the mesh of
+// buildable cells, the mini maps, the world map and the splash.
+#include <cmath>
+
+#include "../common/PathCurve.h"
+#include "Painting.h"
+
+namespace halyard::tools {
+
+namespace {
+
+using E = ManifestEntry;
+using C = ArtContext;
+
+constexpr double MAP_H = C::ROWS * C::CELL;  // 1070
+
+// Cells (y up) to ground pixels (y down).
+double px(double x) { return x * C::CELL; }
+double py(double y) { return MAP_H - y * C::CELL; }
+
+// Soft blotches of `light` and `dark` over the whole canvas: drawn small, blurred, then laid
+// over the picture scaled up, so they cost little.
+void blotches(Canvas& k, const Colour& light, const Colour& dark, uint32_t seed, int count, double alpha)
+{
+    const int w = std::max(8, k.width() / 8);
+    const int h = std::max(8, k.height() / 8);
+    Canvas small(w, h);
+    Scatter rnd(seed);
+    for (int i = 0; i < count; ++i) {
+        const double x = rnd.range(0, w);
+        const double y = rnd.range(0, h);
+        const double r = rnd.range(2, w / 8.0);
+        cairo_save(small.cr());
+        cairo_translate(small.cr(), x, y);
+        cairo_scale(small.cr(), 1, rnd.range(0.5, 1.0));
+        cairo_arc(small.cr(), 0, 0, r, 0, 2 * M_PI);
+        cairo_restore(small.cr());
+        setColour(small.cr(), (i % 2 == 0 ? light : dark).withAlpha(alpha));
+        cairo_fill(small.cr());
+    }
+    small.blur(3);
+    cairo_t* cr = k.cr();
+    cairo_save(cr);
+    cairo_scale(cr, static_cast<double>(k.width()) / w, static_cast<double>(k.height()) / h);
+    cairo_set_source_surface(cr, small.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The curve of a path in ground pixels.
+std::vector<keel::Vec2> roadLine(const MapLayout::Path& path)
+{
+    std::vector<keel::Vec2> out;
+    for (const keel::Vec2& p : halyard::tools::sampleCurve(path.waypoints, 0.5F)) {
+        out.emplace_back(static_cast<float>(px(p.x)), static_cast<float>(py(p.y)));
+    }
+    return out;
+}
+
+void strokeLine(cairo_t* cr, const std::vector<keel::Vec2>& line, double width, const Colour& colour)
+{
+    if (line.empty()) {
+        return;
+    }
+    cairo_move_to(cr, line[0].x, line[0].y);
+    for (const keel::Vec2& p : line) {
+        cairo_line_to(cr, p.x, p.y);
+    }
+    setColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// The same line moved sideways by `offset` pixels.
+std::vector<keel::Vec2> offsetLine(const std::vector<keel::Vec2>& line, double offset)
+{
+    std::vector<keel::Vec2> out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const keel::Vec2 a = line[i == 0 ? 0 : i - 1];
+        const keel::Vec2 b = line[std::min(line.size() - 1, i + 1)];
+        double dx = b.x - a.x;
+        double dy = b.y - a.y;
+        const double len = std::hypot(dx, dy);
+        if (len < 1e-6) {
+            out.push_back(line[i]);
+            continue;
+        }
+        dx /= len;
+        dy /= len;
+        out.emplace_back(static_cast<float>(line[i].x - dy * offset), static_cast<float>(line[i].y + dx * offset));
+    }
+    return out;
+}
+
+// Distance in cells from a point to the nearest road curve.
+double roadDistance(const std::vector<std::vector<keel::Vec2>>& cellLines, double x, double y)
+{
+    double best = 1e9;
+    for (const auto& line : cellLines) {
+        for (const keel::Vec2& p : line) {
+            best = std::min(best, std::hypot(p.x - x, p.y - y));
+        }
+    }
+    return best;
+}
+
+void pine(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light)
+{
+    cairo_arc(cr, x + r * 0.25, y + r * 0.3, r, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_fill(cr);
+    for (int layer = 0; layer < 3; ++layer) {
+        const double rr = r * (1.0 - layer * 0.28);
+        star(cr, x, y, rr, rr * 0.62, 8);
+        setColour(cr, dark.mix(light, layer / 2.5));
+        cairo_fill(cr);
+    }
+}
+
+void rock(cairo_t* cr, Scatter& rnd, double x, double y, double r, const Colour& base)
+{
+    polygon(cr, x + r * 0.2, y + r * 0.25, r, 6, rnd.range(0, 1));
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_fill(cr);
+    polygon(cr, x, y, r, 6, rnd.range(0, 1));
+    fillRadial(cr, x - r * 0.3, y - r * 0.3, r * 1.5, base.shade(0.35), base.shade(-0.35));
+}
+
+// Draws a battlefield at `scale` (1 = the full 1280 × 1070 ground); `detail` false leaves out
+// the small marks (for the mini maps).
+void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, double scale, bool detail)
+{
+    cairo_t* cr = k.cr();
+    const MapLayout& layout = c.map(map);
+    const Colour ground = themeColour(c, theme, "ground");
+    const Colour light = themeColour(c, theme, "light");
+    const Colour dark = themeColour(c, theme, "dark");
+    const Colour road = themeColour(c, theme, "road");
+    const Colour rim = themeColour(c, theme, "rim");
+    const Colour mark = themeColour(c, theme, "detail");
+    setColour(cr, ground);
+    cairo_paint(cr);
+    blotches(k, light, dark, static_cast<uint32_t>(map * 31 + 7), 260, 0.35);
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    Scatter rnd(static_cast<uint32_t>(map * 977 + 13));
+    std::vector<std::vector<keel::Vec2>> cellLines;
+    for (const auto& path : layout.paths) {
+        cellLines.push_back(halyard::tools::sampleCurve(path.waypoints, 1.0F));
+    }
+    const double W = C::COLUMNS * C::CELL;
+    // Buildable ground: a little paler and flatter (a soft-edged overlay from the grid).
+    if (layout.loaded) {
+        Canvas mask(C::COLUMNS, C::ROWS);
+        for (int x = 0; x < C::COLUMNS; ++x) {
+            for (int y = 0; y < C::ROWS; ++y) {
+                if (layout.buildable[static_cast<size_t>(x)][static_cast<size_t>(y)]) {
+                    cairo_rectangle(mask.cr(), x, C::ROWS - 1 - y, 1, 1);
+                }
+            }
+        }
+        cairo_set_source_rgba(mask.cr(), 0, 0, 0, 1);
+        cairo_fill(mask.cr());
+        mask.blur(1);
+        cairo_save(cr);
+        cairo_scale(cr, C::CELL, C::CELL);
+        setColour(cr, light.withAlpha(0.22));
+        cairo_mask_surface(cr, mask.surface(), 0, 0);
+        cairo_restore(cr);
+    }
+    // Small marks of the terrain, off the roads.
+    if (detail) {
+        for (int i = 0; i < 5000; ++i) {
+            const double x = rnd.range(0, W);
+            const double y = rnd.range(0, MAP_H);
+            const double len = rnd.range(1.5, 4.5);
+            if (theme == "desert") {
+                cairo_move_to(cr, x - len * 2, y);
+                cairo_curve_to(cr, x - len, y - 1.5, x + len, y - 1.5, x + len * 2, y);
+                setColour(cr, (i % 3 == 0 ? light : mark).withAlpha(0.35));
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            } else if (theme == "tundra") {
+                cairo_arc(cr, x, y, len * 0.5, 0, 2 * M_PI);
+                setColour(cr, (i % 4 == 0 ? mark : light).withAlpha(0.4));
+                cairo_fill(cr);
+            } else {
+                cairo_move_to(cr, x, y);
+                cairo_line_to(cr, x + rnd.range(-1.5, 1.5), y - len);
+                setColour(cr, (i % 3 == 0 ? light : mark).withAlpha(0.55));
+                cairo_set_line_width(cr, 1.1);
+                cairo_stroke(cr);
+            }
+        }
+    }
+    // Roads: shoulder, bed, two wheel ruts, as wide as the path.
+    for (const auto& path : layout.paths) {
+        const std::vector<keel::Vec2> line = roadLine(path);
+        const double width = std::max(3.0F, path.width) * C::CELL + 8;
+        strokeLine(cr, line, width + 14, rim.withAlpha(0.35));
+        strokeLine(cr, line, width + 6, rim);
+    }
+    for (const auto& path : layout.paths) {
+        const std::vector<keel::Vec2> line = roadLine(path);
+        const double width = std::max(3.0F, path.width) * C::CELL + 8;
+        strokeLine(cr, line, width, road);
+        strokeLine(cr, line, width * 0.55, road.shade(0.08));
+        if (detail) {
+            strokeLine(cr, offsetLine(line, width * 0.22), 3, road.shade(-0.18).withAlpha(0.7));
+            strokeLine(cr, offsetLine(line, -width * 0.22), 3, road.shade(-0.18).withAlpha(0.7));
+        }
+    }
+    if (detail) {
+        // Gravel on the roads.
+        for (const auto& path : layout.paths) {
+            const std::vector<keel::Vec2> line = roadLine(path);
+            for (size_t i = 0; i < line.size(); i += 2) {
+                const double ox = rnd.range(-14, 14);
+                const double oy = rnd.range(-14, 14);
+                cairo_arc(cr, line[i].x + ox, line[i].y + oy, rnd.range(0.6, 1.6), 0, 2 * M_PI);
+                setColour(cr, (i % 4 == 0 ? road.shade(0.25) : rim).withAlpha(0.6));
+                cairo_fill(cr);
+            }
+        }
+    }
+    // Where each path enters (a red hazard chevron) and the base it leads to (a bunker).
+    for (const auto& path : layout.paths) {
+        if (path.waypoints.size() < 2) {
+            continue;
+        }
+        const keel::Vec2 a = path.waypoints.front();
+        const keel::Vec2 end = path.waypoints.back();
+        cairo_arc(cr, px(a.x), py(a.y), 20, 0, 2 * M_PI);
+        setColour(cr, c.colour("tone.red").withAlpha(0.35));
+        cairo_fill(cr);
+        cairo_arc(cr, px(a.x), py(a.y), 20, 0, 2 * M_PI);
+        setColour(cr, c.colour("tone.red").withAlpha(0.8));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, px(end.x), py(end.y));
+        cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_fill(cr);
+        polygon(cr, 0, 0, 24, 8, M_PI / 8);
+        fillRadial(cr, -6, -6, 30, c.colour("concrete").shade(0.2), c.colour("concrete.dark"), true);
+        setColour(cr, c.colour("metal.black"));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        polygon(cr, 0, 0, 14, 8, M_PI / 8);
+        setColour(cr, c.colour("tone.cyan").shade(-0.2));
+        cairo_fill(cr);
+        Fonts::draw(cr, "HQ", 0, 0, 11, c.colour("ui.text"));
+        cairo_restore(cr);
+    }
+    // Footprints of the scenery (the pictures themselves stand above on the battlefield).
+    for (const auto& o : layout.obstacles) {
+        cairo_save(cr);
+        cairo_translate(cr, px(o.at.x), py(o.at.y));
+        cairo_scale(cr, 1, 0.8);
+        cairo_arc(cr, 0, 0, 24, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setColour(cr, dark.withAlpha(0.25));
+        cairo_fill(cr);
+    }
+    // Theme scenery on ground that is neither road nor buildable, clear of the roads.
+    if (detail && layout.loaded) {
+        const int count = theme == "forest" ? 420 : 160;
+        for (int i = 0; i < count; ++i) {
+            const double x = rnd.range(1, C::COLUMNS - 1);
+            const double y = rnd.range(1, C::ROWS - 1);
+            const int cx = static_cast<int>(x);
+            const int cy = static_cast<int>(y);
+            bool nearBuild = false;
+            for (int dx = -2; dx <= 2 && !nearBuild; ++dx) {
+                for (int dy = -2; dy <= 2 && !nearBuild; ++dy) {
+                    const int gx = std::clamp(cx + dx, 0, C::COLUMNS - 1);
+                    const int gy = std::clamp(cy + dy, 0, C::ROWS - 1);
+                    nearBuild = layout.buildable[static_cast<size_t>(gx)][static_cast<size_t>(gy)];
+                }
+            }
+            bool nearObstacle = false;
+            for (const auto& o : layout.obstacles) {
+                nearObstacle = nearObstacle || std::hypot(o.at.x - x, o.at.y - y) < 4;
+            }
+            if (nearBuild || nearObstacle || roadDistance(cellLines, x, y) < 4.5) {
+                continue;
+            }
+            const double r = rnd.range(7, 13);
+            if (theme == "forest") {
+                pine(cr, px(x), py(y), r * 1.3, dark, light);
+            } else if (theme == "meadow") {
+                if (i % 3 == 0) {
+                    pine(cr, px(x), py(y), r, dark, mark.shade(0.1));
+                } else {
+                    cairo_arc(cr, px(x), py(y), r * 0.8, 0, 2 * M_PI);
+                    setColour(cr, mark.withAlpha(0.8));
+                    cairo_fill(cr);
+                    cairo_arc(cr, px(x) - r * 0.2, py(y) - r * 0.2, r * 0.45, 0, 2 * M_PI);
+                    setColour(cr, light.withAlpha(0.7));
+                    cairo_fill(cr);
+                }
+            } else if (theme == "desert") {
+                rock(cr, rnd, px(x), py(y), r * 0.8, dark);
+            } else {
+                if (i % 2 == 0) {
+                    pine(cr, px(x), py(y), r, c.colour("forest.dark"), mark);
+                } else {
+                    rock(cr, rnd, px(x), py(y), r * 0.7, dark);
+                }
+            }
+        }
+    }
+    cairo_restore(cr);
+    // The edge of the world falls away into the theme's dark tone.
+    const double w = k.width();
+    const double h = k.height();
+    for (int side = 0; side < 4; ++side) {
+        const double depth = std::min(w, h) * 0.06;
+        cairo_pattern_t* p = nullptr;
+        if (side == 0) {
+            p = cairo_pattern_create_linear(0, 0, depth, 0);
+        } else if (side == 1) {
+            p = cairo_pattern_create_linear(w, 0, w - depth, 0);
+        } else if (side == 2) {
+            p = cairo_pattern_create_linear(0, 0, 0, depth);
+        } else {
+            p = cairo_pattern_create_linear(0, h, 0, h - depth);
+        }
+        cairo_pattern_add_color_stop_rgba(p, 0, dark.r, dark.g, dark.b, 0.55);
+        cairo_pattern_add_color_stop_rgba(p, 1, dark.r, dark.g, dark.b, 0);
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+    }
+}
+
+void groundRecipe(Canvas& k, const E& e, const C& c)
+{
+    drawBattlefield(k, c, e.integer("map"), e.text("theme", "meadow"), k.width() / (C::COLUMNS * 10.0), true);
+}
+
+void miniMap(Canvas& k, const E& e, const C& c)
+{
+    drawBattlefield(k, c, e.integer("map"), e.text("theme", "meadow"), k.width() / (C::COLUMNS * 10.0), false);
+    cairo_t* cr = k.cr();
+    cairo_rectangle(cr, 1, 1, e.width - 2, e.height - 2);
+    setColour(cr, c.colour("ui.rim"));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// The cells a tower may stand on: a light grid over them, a bright edge around each region.
+void mesh(Canvas& k, const E& e, const C& c)
+{
+    cairo_t* cr = k.cr();
+    const MapLayout& layout = c.map(e.integer("map"));
+    if (!layout.loaded) {
+        return;
+    }
+    auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < C::COLUMNS && y < C::ROWS &&
+               layout.buildable[static_cast<size_t>(x)][static_cast<size_t>(y)];
+    };
+    for (int x = 0; x < C::COLUMNS; ++x) {
+        for (int y = 0; y < C::ROWS; ++y) {
+            if (at(x, y)) {
+                cairo_rectangle(cr, x * C::CELL, MAP_H - (y + 1) * C::CELL, C::CELL, C::CELL);
+            }
+        }
+    }
+    setColour(cr, c.colour("grid.fill"));
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1);
+    for (int x = 0; x < C::COLUMNS; ++x) {
+        for (int y = 0; y < C::ROWS; ++y) {
+            if (!at(x, y)) {
+                continue;
+            }
+            const double x0 = x * C::CELL;
+            const double y0 = MAP_H - (y + 1) * C::CELL;
+            cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
+            cairo_line_to(cr, x0 + C::CELL - 0.5, y0 + 0.5);
+            cairo_line_to(cr, x0 + C::CELL - 0.5, y0 + C::CELL - 0.5);
+        }
+    }
+    setColour(cr, c.colour("grid.line").withAlpha(0.3));
+    cairo_stroke(cr);
+    // The border between buildable and not.
+    cairo_set_line_width(cr, 2);
+    for (int x = 0; x < C::COLUMNS; ++x) {
+        for (int y = 0; y < C::ROWS; ++y) {
+            if (!at(x, y)) {
+                continue;
+            }
+            const double x0 = x * C::CELL;
+            const double y1 = MAP_H - y * C::CELL;
+            const double y0 = y1 - C::CELL;
+            if (!at(x - 1, y)) {
+                cairo_move_to(cr, x0 + 1, y0);
+                cairo_line_to(cr, x0 + 1, y1);
+            }
+            if (!at(x + 1, y)) {
+                cairo_move_to(cr, x0 + C::CELL - 1, y0);
+                cairo_line_to(cr, x0 + C::CELL - 1, y1);
+            }
+            if (!at(x, y + 1)) {
+                cairo_move_to(cr, x0, y0 + 1);
+                cairo_line_to(cr, x0 + C::CELL, y0 + 1);
+            }
+            if (!at(x, y - 1)) {
+                cairo_move_to(cr, x0, y1 - 1);
+                cairo_line_to(cr, x0 + C::CELL, y1 - 1);
+            }
+        }
+    }
+    setColour(cr, c.colour("grid.line"));
+    cairo_stroke(cr);
+}
+
+// Node places of the world map (before the overlay's upward shift of 50), y up.
+const double NODES[20][2] = {{230, 457},  {343, 365},  {421, 446},  {559, 381},  {559, 561},
+                             {709, 301},  {824, 389},  {986, 333},  {1109, 415}, {1317, 471},
+                             {1350, 320}, {1492, 438}, {1655, 375}, {1884, 310}, {1995, 377},
+                             {2135, 323}, {2255, 204}, {2390, 285}, {2518, 428}, {2269, 414}};
+
+void worldMap(Canvas& k, const E& e, const C& c)
+{
+    cairo_t* cr = k.cr();
+    const double w = e.width;
+    const double h = e.height;
+    static const char* themes[] = {"meadow", "forest", "desert", "tundra"};
+    const double bounds[] = {0, 640, 1335, 2060, w};
+    // Regions blended into each other.
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    for (int r = 0; r < 4; ++r) {
+        const Colour g = themeColour(c, themes[r], "ground");
+        cairo_pattern_add_color_stop_rgba(p, (bounds[r] + 60) / w, g.r, g.g, g.b, 1);
+        cairo_pattern_add_color_stop_rgba(p, (bounds[r + 1] - 60) / w, g.r, g.g, g.b, 1);
+    }
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    blotches(k, {1, 1, 1, 1}, {0, 0, 0, 1}, 4242, 500, 0.12);
+    Scatter rnd(99);
+    auto nodeY = [&](int i) { return h - (NODES[i][1] + 50); };
+    // A river across the meadow and forest, the canal of the desert.
+    cairo_move_to(cr, 0, h * 0.25);
+    cairo_curve_to(cr, 300, h * 0.15, 500, h * 0.62, 760, h * 0.55);
+    cairo_curve_to(cr, 1000, h * 0.48, 1150, h * 0.9, 1500, h * 0.82);
+    setColour(cr, c.colour("water").shade(-0.2));
+    cairo_set_line_width(cr, 30);
+    cairo_stroke_preserve(cr);
+    setColour(cr, c.colour("water"));
+    cairo_set_line_width(cr, 22);
+    cairo_stroke_preserve(cr);
+    setColour(cr, c.colour("water.light").withAlpha(0.5));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    // Scenery per region, kept off the route and the nodes.
+    for (int i = 0; i < 1400; ++i) {
+        const double x = rnd.range(0, w);
+        const double y = rnd.range(0, h);
+        double nearest = 1e9;
+        for (int n = 0; n < 20; ++n) {
+            nearest = std::min(nearest, std::hypot(x - NODES[n][0], y - nodeY(n)));
+        }
+        if (nearest < 70) {
+            continue;
+        }
+        int region = 0;
+        while (region < 3 && x > bounds[region + 1]) {
+            ++region;
+        }
+        const std::string theme = themes[region];
+        const double r = rnd.range(8, 16);
+        if (theme == "forest" || (theme == "meadow" && i % 4 == 0) || (theme == "tundra" && i % 3 == 0)) {
+            pine(cr, x, y, r, themeColour(c, theme == "tundra" ? "forest" : theme, "dark"),
+                 themeColour(c, theme == "tundra" ? "forest" : theme, "light"));
+        } else if (theme == "desert") {
+            rock(cr, rnd, x, y, r * 0.6, themeColour(c, theme, "dark"));
+        } else if (theme == "tundra") {
+            cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+            setColour(cr, themeColour(c, theme, "light").withAlpha(0.7));
+            cairo_fill(cr);
+        } else {
+            cairo_arc(cr, x, y, r * 0.7, 0, 2 * M_PI);
+            setColour(cr, themeColour(c, theme, "detail").withAlpha(0.7));
+            cairo_fill(cr);
+        }
+    }
+    // Mountains along the top edge of the tundra and the desert.
+    for (int m = 0; m < 30; ++m) {
+        const double x = 1300 + m * 52 + rnd.range(-10, 10);
+        const double base = rnd.range(70, 160);
+        const double peak = base - rnd.range(50, 110);
+        cairo_move_to(cr, x - 60, base);
+        cairo_line_to(cr, x, peak);
+        cairo_line_to(cr, x + 60, base);
+        cairo_close_path(cr);
+        setColour(cr, (x > 2060 ? c.colour("tundra.dark") : c.colour("desert.dark")).shade(-0.1));
+        cairo_fill(cr);
+        cairo_move_to(cr, x - 18, peak + 22);
+        cairo_line_to(cr, x, peak);
+        cairo_line_to(cr, x + 18, peak + 22);
+        cairo_close_path(cr);
+        setColour(cr, {1, 1, 1, 0.85});
+        cairo_fill(cr);
+    }
+    // The campaign route from node to node, dashed.
+    cairo_move_to(cr, NODES[0][0], nodeY(0));
+    for (int n = 1; n < 20; ++n) {
+        cairo_line_to(cr, NODES[n][0], nodeY(n));
+    }
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, {0, 0, 0, 0.35});
+    cairo_set_line_width(cr, 9);
+    cairo_stroke_preserve(cr);
+    const double dash[] = {14, 10};
+    cairo_set_dash(cr, dash, 2, 0);
+    setColour(cr, c.colour("gold.light").withAlpha(0.9));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // Pads under the nodes.
+    for (int n = 0; n < 20; ++n) {
+        cairo_arc(cr, NODES[n][0], nodeY(n) + 6, 34, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        cairo_fill(cr);
+    }
+    // A faint tactical grid and region names.
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
+    cairo_set_line_width(cr, 1);
+    for (double x = 0; x < w; x += 80) {
+        cairo_move_to(cr, x + 0.5, 0);
+        cairo_line_to(cr, x + 0.5, h);
+    }
+    for (double y = 0; y < h; y += 80) {
+        cairo_move_to(cr, 0, y + 0.5);
+        cairo_line_to(cr, w, y + 0.5);
+    }
+    cairo_stroke(cr);
+    const char* names[] = {"GREEN FRONTIER", "PINE HIGHLANDS", "DUST EXPANSE", "FROZEN REACH"};
+    for (int r = 0; r < 4; ++r) {
+        Fonts::draw(cr, names[r], (bounds[r] + bounds[r + 1]) / 2, h - 190 - (r % 2) * 30, 26,
+                    {1, 1, 1, 0.55}, Fonts::Align::CENTRE, 2, {0, 0, 0, 0.35});
+    }
+    // Vignette.
+    cairo_pattern_t* v = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0.35);
+    cairo_pattern_add_color_stop_rgba(v, 0.2, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(v, 0.85, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.3);
+    cairo_set_source(cr, v);
+    cairo_paint(cr);
+    cairo_pattern_destroy(v);
+}
+
+void splash(Canvas& k, const E& e, const C& c)
+{
+    cairo_t* cr = k.cr();
+    const double w = e.width;
+    const double h = e.height;
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h * 0.45, 50, w / 2, h * 0.5, w * 0.75);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.2, 0.3, 0.38, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.03, 0.05, 0.08, 1);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    // Radar rings behind the title.
+    for (int r = 1; r <= 6; ++r) {
+        cairo_arc(cr, w / 2, h * 0.46, r * 90, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.25, 0.75, 0.85, 0.12);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // A column of robots marching at the defenders' turrets.
+    for (int i = 0; i < 7; ++i) {
+        const int kind = (i * 5) % 12;
+        const bool air = kind == 3 || kind == 6 || kind == 8 || kind == 10;
+        drawEnemy(k, c, kind, i, 8, 130 + i * 90, h * 0.68 + (i % 2) * 30 - (air ? 60 : 0), 70 + (kind % 4) * 10,
+                  air);
+    }
+    for (int t = 0; t < 3; ++t) {
+        const double x = w - 320 + t * 120;
+        const double y = h * 0.64 + (t % 2) * 50;
+        drawFloor(cr, c, t * 2 + 1, 4, x, y, 2.6);
+        drawTurret(k, c, t * 2 + 1, 4, x, y, 2.6, M_PI);
+    }
+    // The title in the display style.
+    const std::string title = "HALYARD";
+    k.shadow([&](cairo_t* m) { Fonts::draw(m, title, w / 2, h * 0.4, 150, {0, 0, 0, 1}, Fonts::Align::CENTRE, 8); }, 8,
+             0, 8, {0, 0, 0, 0.8});
+    Fonts::draw(cr, title, w / 2, h * 0.4, 150, c.colour("gold.dark").shade(-0.5), Fonts::Align::CENTRE, 6,
+                c.colour("gold.dark").shade(-0.6));
+    Fonts::select(cr, 150);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, title.c_str(), &ext);
+    cairo_move_to(cr, w / 2 - ext.x_advance / 2, h * 0.4 + 150 * 0.36);
+    cairo_text_path(cr, title.c_str());
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, h * 0.4 - 60, 0, h * 0.4 + 60);
+    const Colour gl = c.colour("gold.light");
+    const Colour gm = c.colour("gold.mid");
+    const Colour gd = c.colour("gold.dark");
+    cairo_pattern_add_color_stop_rgba(g, 0, gl.r, gl.g, gl.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, gm.r, gm.g, gm.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, gd.r, gd.g, gd.b, 1);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    Fonts::draw(cr, "HOLD THE LINE", w / 2, h * 0.4 + 110, 34, c.colour("ui.caption"), Fonts::Align::CENTRE, 2,
+                {0, 0, 0, 0.6});
+}
+
+}  // namespace
+
+void addGroundRecipes(std::map<std::string, Recipe>& t)
+{
+    t["ground"] = groundRecipe;
+    t["mesh"] = mesh;
+    t["mini_map"] = miniMap;
+    t["world_map"] = worldMap;
+    t["splash"] = splash;
+}
+
+}  // namespace halyard::tools

@@ -1,0 +1,75 @@
+// halyard_art <content dir> <resources dir> --key <k0,k1,k2,k3> --fonts <bold.ttf> <regular.ttf>
+//             (--part <i>/<n> | --contact <out.png>)
+// Draws part i of n of the game's pictures (content/art/pictures.txt) into the resources, or
+// writes the contact sheet of everything the resources hold. Any mistake in a source is
+// printed as "<file>:<line>: <what>" and nothing is written; the exit code is then 1.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ArtBuild.h"
+#include "Canvas.h"
+#include "core/Log.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 9) {
+        std::fprintf(stderr,
+                     "usage: %s <content dir> <resources dir> --key <k0,k1,k2,k3> --fonts <bold.ttf> <regular.ttf> "
+                     "(--part <i>/<n> | --contact <out.png>)\n",
+                     argv[0]);
+        return 2;
+    }
+    keel::setLogEcho(true);
+    const std::string content = argv[1];
+    const std::string resources = argv[2];
+    std::string keyText;
+    std::string bold;
+    std::string regular;
+    std::string part;
+    std::string contact;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--key" && i + 1 < argc) {
+            keyText = argv[++i];
+        } else if (arg == "--fonts" && i + 2 < argc) {
+            bold = argv[++i];
+            regular = argv[++i];
+        } else if (arg == "--part" && i + 1 < argc) {
+            part = argv[++i];
+        } else if (arg == "--contact" && i + 1 < argc) {
+            contact = argv[++i];
+        } else {
+            std::fprintf(stderr, "halyard_art: unknown argument \"%s\"\n", arg.c_str());
+            return 2;
+        }
+    }
+    const auto key = halyard::tools::parseKey(keyText);
+    if (!key) {
+        std::fprintf(stderr, "halyard_art: the key \"%s\" is not four 32-bit numbers\n", keyText.c_str());
+        return 2;
+    }
+    if (!halyard::tools::Fonts::init(bold, regular)) {
+        std::fprintf(stderr, "halyard_art: cannot open the fonts %s and %s\n", bold.c_str(), regular.c_str());
+        return 2;
+    }
+    halyard::tools::ArtBuild build(content, resources, key);
+    bool ok = build.load();
+    if (ok && !contact.empty()) {
+        ok = build.contactSheet(contact);
+    } else if (ok) {
+        const size_t slash = part.find('/');
+        const int index = slash == std::string::npos ? -1 : std::atoi(part.substr(0, slash).c_str());
+        const int parts = slash == std::string::npos ? 0 : std::atoi(part.substr(slash + 1).c_str());
+        if (parts < 1 || index < 0 || index >= parts) {
+            std::fprintf(stderr, "halyard_art: --part wants <i>/<n> with 0 <= i < n\n");
+            return 2;
+        }
+        ok = build.run(index, parts);
+    }
+    for (const std::string& e : build.errors()) {
+        std::fprintf(stderr, "%s\n", e.c_str());
+    }
+    halyard::tools::Fonts::shutdown();
+    return ok ? 0 : 1;
+}
