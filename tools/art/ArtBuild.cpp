@@ -1,12 +1,12 @@
 #include "ArtBuild.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+
+#include <jpeglib.h>
 
 #include "Canvas.h"
 #include "Recipes.h"
@@ -92,8 +92,7 @@ std::vector<uint8_t> encodeJpeg(const keel::Image& image, int quality)
 
 ArtBuild::ArtBuild(std::string contentDir, std::string resourcesDir, std::optional<keel::PvrCcz::Key> key)
     : contentDir_(std::move(contentDir)), resourcesDir_(std::move(resourcesDir)), key_(key)
-{
-}
+{}
 
 bool ArtBuild::load()
 {

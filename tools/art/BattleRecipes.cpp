@@ -364,8 +364,12 @@ void bridge(Canvas& k, const E& e, const C& c)
     const double cx = e.width / 2.0;
     const double cy = e.height / 2.0;
     const double r = e.width / 2.0 - 3;
-    k.shadow([&](cairo_t* m) { polygon(m, cx, cy + 3, r, 8, M_PI / 8); cairo_fill(m); }, 3, 0, 0,
-             c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            polygon(m, cx, cy + 3, r, 8, M_PI / 8);
+            cairo_fill(m);
+        },
+        3, 0, 0, c.colour("ui.shadow"));
     polygon(cr, cx, cy, r, 8, M_PI / 8);
     setColour(cr, c.colour("metal.black"));
     cairo_fill(cr);
@@ -422,10 +426,12 @@ void obstacle(Canvas& k, const E& e, const C& c)
     Scatter rnd(static_cast<uint32_t>(100 + i));
     switch (i) {
     case 0: {  // boulders
-        k.shadow([&](cairo_t* m) {
-            cairo_arc(m, cx + 2, cy + 4, 19, 0, 2 * M_PI);
-            cairo_fill(m);
-        }, 3, 0, 0, c.colour("shadow.land"));
+        k.shadow(
+            [&](cairo_t* m) {
+                cairo_arc(m, cx + 2, cy + 4, 19, 0, 2 * M_PI);
+                cairo_fill(m);
+            },
+            3, 0, 0, c.colour("shadow.land"));
         const double rocks[3][3] = {{-6, 2, 15}, {9, -6, 10}, {8, 10, 8}};
         for (const auto& r : rocks) {
             polygon(cr, cx + r[0], cy + r[1], r[2], 7, rnd.range(0, 1));

@@ -112,8 +112,7 @@ void Canvas::blur(int radius)
     cairo_surface_mark_dirty(surface_);
 }
 
-void Canvas::shadow(const std::function<void(cairo_t*)>& shape, int radius, double dx, double dy,
-                    const Colour& colour)
+void Canvas::shadow(const std::function<void(cairo_t*)>& shape, int radius, double dx, double dy, const Colour& colour)
 {
     Canvas mask(width_, height_);
     cairo_set_source_rgba(mask.cr(), 0, 0, 0, 1);

@@ -3,10 +3,10 @@
 // and text in the build's fonts. Deterministic: no clock, no threads, no global random state.
 #pragma once
 
-#include <cairo.h>
-
 #include <functional>
 #include <string>
+
+#include <cairo.h>
 
 #include "Palette.h"
 #include "render/Image.h"

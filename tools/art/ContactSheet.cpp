@@ -1,11 +1,11 @@
 // The contact sheet: every picture of the manifest as the resources hold it (decoded from its
 // sheet or its file, so it shows what the game will load), each with its name and size, on a
 // checkerboard that shows transparency.
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include <cairo.h>
 
 #include "ArtBuild.h"
 #include "Canvas.h"
@@ -133,11 +133,12 @@ bool ArtBuild::contactSheet(const std::string& outFile)
                     image.premultiplied = s.texture.premultiplied;
                     image.rgba.resize(static_cast<size_t>(r[2]) * static_cast<size_t>(r[3]) * 4U);
                     for (int row = 0; row < r[3]; ++row) {
-                        std::copy_n(&s.texture.rgba[(static_cast<size_t>(r[1] + row) *
-                                                         static_cast<size_t>(s.texture.width) +
-                                                     static_cast<size_t>(r[0])) * 4U],
-                                    static_cast<size_t>(r[2]) * 4U,
-                                    &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(r[2]) * 4U]);
+                        std::copy_n(
+                            &s.texture.rgba[(static_cast<size_t>(r[1] + row) * static_cast<size_t>(s.texture.width) +
+                                             static_cast<size_t>(r[0])) *
+                                            4U],
+                            static_cast<size_t>(r[2]) * 4U,
+                            &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(r[2]) * 4U]);
                     }
                 }
             } else {
@@ -161,10 +162,11 @@ bool ArtBuild::contactSheet(const std::string& outFile)
             }
             if (image.isValid()) {
                 cairo_surface_t* s = toSurface(image);
-                const double scale = std::min({2.0, static_cast<double>(THUMB_W) / image.width,
-                                               static_cast<double>(THUMB_H) / image.height});
+                const double scale = std::min(
+                    {2.0, static_cast<double>(THUMB_W) / image.width, static_cast<double>(THUMB_H) / image.height});
                 cairo_save(cr);
-                cairo_translate(cr, tx + (THUMB_W - image.width * scale) / 2, ty + (THUMB_H - image.height * scale) / 2);
+                cairo_translate(cr, tx + (THUMB_W - image.width * scale) / 2,
+                                ty + (THUMB_H - image.height * scale) / 2);
                 cairo_scale(cr, scale, scale);
                 cairo_set_source_surface(cr, s, 0, 0);
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

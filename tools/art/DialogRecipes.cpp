@@ -21,8 +21,12 @@ void board(Canvas& k, const E& e, const C& c)
     cairo_t* cr = k.cr();
     const double w = e.width;
     const double h = e.height;
-    k.shadow([&](cairo_t* m) { chamferRect(m, 6, 8, w - 12, h - 12, 22); cairo_fill(m); }, 5, 0, 2,
-             c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            chamferRect(m, 6, 8, w - 12, h - 12, 22);
+            cairo_fill(m);
+        },
+        5, 0, 2, c.colour("ui.shadow"));
     chamferRect(cr, 4, 4, w - 8, h - 8, 22);
     fillVertical(cr, 4, h - 4, c.colour("ui.plate.top"), c.colour("ui.plate.bottom"), true);
     setColour(cr, c.colour("ui.rim"));
@@ -190,8 +194,12 @@ void bigStar(Canvas& k, const E& e, const C& c)
     const double cy = e.height / 2.0 + 4;
     const double r = e.height / 2.0 - 6;
     const bool filled = e.integer("filled") != 0;
-    k.shadow([&](cairo_t* m) { star(m, cx, cy + 3, r, r * 0.48, 5); cairo_fill(m); }, 3, 0, 1,
-             c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            star(m, cx, cy + 3, r, r * 0.48, 5);
+            cairo_fill(m);
+        },
+        3, 0, 1, c.colour("ui.shadow"));
     star(cr, cx, cy, r, r * 0.48, 5);
     if (filled) {
         fillVertical(cr, cy - r, cy + r, c.colour("gold.light"), c.colour("gold.dark"), true);
@@ -246,8 +254,12 @@ void switchPicture(Canvas& k, const E& e, const C& c)
     const Colour t = on ? c.colour("tone.green") : c.colour("tone.steel").shade(-0.3);
     const double h = e.height;
     const double w = e.width;
-    k.shadow([&](cairo_t* m) { roundRect(m, 2, 3, w - 4, h - 4, h / 2 - 2); cairo_fill(m); }, 2, 0, 1,
-             c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            roundRect(m, 2, 3, w - 4, h - 4, h / 2 - 2);
+            cairo_fill(m);
+        },
+        2, 0, 1, c.colour("ui.shadow"));
     roundRect(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
     fillVertical(cr, 0, h, t.shade(-0.35), t.shade(0.1), true);
     setColour(cr, c.colour("ui.rim.dark"));
@@ -276,7 +288,12 @@ void callout(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, 70, 20);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 3, 0, 2, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        3, 0, 2, c.colour("ui.shadow"));
     shape(cr);
     fillVertical(cr, 0, h, c.colour("ui.plate.top"), c.colour("ui.plate.bottom"), true);
     setColour(cr, c.colour("tone.red"));
@@ -302,7 +319,12 @@ void arrowUp(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, 3, h * 0.45);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 2, 0, 2, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        2, 0, 2, c.colour("ui.shadow"));
     shape(cr);
     const Colour t = tone(c, e, "amber");
     fillVertical(cr, 0, h, t.shade(0.4), t.shade(-0.2), true);
@@ -315,8 +337,8 @@ void backdrop(Canvas& k, const E& e, const C& c)
 {
     cairo_t* cr = k.cr();
     cairo_rectangle(cr, 0, 0, e.width, e.height);
-    cairo_pattern_t* p = cairo_pattern_create_radial(e.width / 2.0, e.height / 2.0, 0, e.width / 2.0,
-                                                     e.height / 2.0, e.width * 0.62);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(e.width / 2.0, e.height / 2.0, 0, e.width / 2.0, e.height / 2.0, e.width * 0.62);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.12, 0.2, 0.28, 0.92);
     cairo_pattern_add_color_stop_rgba(p, 1, 0.02, 0.04, 0.06, 0.96);
     cairo_set_source(cr, p);
@@ -390,7 +412,12 @@ void banner(Canvas& k, const E& e, const C& c)
         }
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 5, 0, 3, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        5, 0, 3, c.colour("ui.shadow"));
     shape(cr);
     fillVertical(cr, y0, y0 + bandH, top ? c.colour("ui.plate.top") : c.colour("ui.plate"),
                  top ? c.colour("ui.plate") : c.colour("ui.plate.bottom"), true);
@@ -433,7 +460,12 @@ void banner(Canvas& k, const E& e, const C& c)
             cairo_line_to(m, cx - 30, eyeY + 52);
             cairo_close_path(m);
         };
-        k.shadow([&](cairo_t* m) { skull(m); cairo_fill(m); }, 4, 0, 3, c.colour("ui.shadow"));
+        k.shadow(
+            [&](cairo_t* m) {
+                skull(m);
+                cairo_fill(m);
+            },
+            4, 0, 3, c.colour("ui.shadow"));
         skull(cr);
         fillVertical(cr, eyeY - 50, eyeY + 52, c.colour("metal.light"), c.colour("metal.dark"), true);
         setColour(cr, c.colour("ui.rim.dark"));
@@ -470,8 +502,11 @@ void titleText(Canvas& k, const E& e, const C& c, double glow)
         size *= (e.width - 24) / tw;
     }
     const double y = e.height / 2.0;
-    k.shadow([&](cairo_t* m) { Fonts::draw(m, text, e.width / 2.0, y + 3, size, {0, 0, 0, 1}, Fonts::Align::CENTRE, 3); },
-             3, 0, 0, {0, 0, 0, 0.7});
+    k.shadow(
+        [&](cairo_t* m) {
+            Fonts::draw(m, text, e.width / 2.0, y + 3, size, {0, 0, 0, 1}, Fonts::Align::CENTRE, 3);
+        },
+        3, 0, 0, {0, 0, 0, 0.7});
     // Dark rim, gradient face, then a moving highlight band (glow 0 … 1 across the text).
     Fonts::draw(cr, text, e.width / 2.0, y, size, dark.shade(-0.5), Fonts::Align::CENTRE, 3, dark.shade(-0.5));
     cairo_save(cr);
@@ -543,7 +578,12 @@ void titleBar(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, 0, e.height - 6);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 3, 0, 3, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        3, 0, 3, c.colour("ui.shadow"));
     shape(cr);
     fillVertical(cr, 0, e.height, c.colour("ui.plate.top"), c.colour("ui.plate.bottom"), true);
     setColour(cr, c.colour("tone.amber"));
@@ -567,7 +607,12 @@ void sideTab(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, 0, e.height);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 3, 2, 2, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        3, 2, 2, c.colour("ui.shadow"));
     shape(cr);
     fillVertical(cr, 0, e.height, c.colour("tone.amber").shade(0.1), c.colour("tone.amber").shade(-0.4), true);
     setColour(cr, c.colour("ui.rim.dark"));
@@ -625,7 +670,12 @@ void marker(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, w - 4, h * 0.45);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 2, 2, 2, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        2, 2, 2, c.colour("ui.shadow"));
     shape(cr);
     fillVertical(cr, 0, h, c.colour("gold.light"), c.colour("gold.dark"), true);
     setColour(cr, c.colour("ui.rim.dark"));
@@ -653,7 +703,12 @@ void mapNode(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, 6, 12);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shield(m); cairo_fill(m); }, 2, 0, 2, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shield(m);
+            cairo_fill(m);
+        },
+        2, 0, 2, c.colour("ui.shadow"));
     shield(cr);
     if (open) {
         fillVertical(cr, 0, h, c.colour("tone.amber").shade(0.3), c.colour("tone.amber").shade(-0.35), true);
@@ -709,8 +764,12 @@ void mapInfoBar(Canvas& k, const E& e, const C& c)
     cairo_t* cr = k.cr();
     const double w = e.width;
     const double h = e.height;
-    k.shadow([&](cairo_t* m) { chamferRect(m, 4, 8, w - 8, h - 8, 18); cairo_fill(m); }, 4, 0, -2,
-             c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            chamferRect(m, 4, 8, w - 8, h - 8, 18);
+            cairo_fill(m);
+        },
+        4, 0, -2, c.colour("ui.shadow"));
     chamferRect(cr, 2, 6, w - 4, h - 8, 18);
     fillVertical(cr, 6, h, c.colour("ui.plate.top"), c.colour("ui.plate.bottom"), true);
     setColour(cr, c.colour("ui.rim"));

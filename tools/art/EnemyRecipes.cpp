@@ -20,9 +20,9 @@ struct Kind {
 };
 
 const Kind KINDS[12] = {
-    {Body::WHEELS, false}, {Body::BIPED, false},  {Body::WHEELS, false}, {Body::ROTORS, true},
+    {Body::WHEELS, false}, {Body::BIPED, false},  {Body::WHEELS, false},     {Body::ROTORS, true},
     {Body::BIPED, false},  {Body::SPIDER, false}, {Body::TWIN_ROTORS, true}, {Body::BIPED, false},
-    {Body::JETS, true},    {Body::TRACKS, false}, {Body::WING, true},   {Body::TRACKS, false},
+    {Body::JETS, true},    {Body::TRACKS, false}, {Body::WING, true},        {Body::TRACKS, false},
 };
 
 // A part in unit space (the body spans about -1 … 1), filled with a centred light.
@@ -80,8 +80,7 @@ void rotor(cairo_t* cr, const C& c, double x, double y, double r, double phase)
 
 }  // namespace
 
-void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, double cx, double cy, double size,
-               bool air)
+void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, double cx, double cy, double size, bool air)
 {
     cairo_t* cr = canvas.cr();
     const Kind k = KINDS[std::clamp(kind, 0, 11)];
@@ -90,14 +89,16 @@ void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, doub
     const double sw = std::sin(phase);
     const double unit = size / 2.0 * 0.8;  // the body's half length in pixels
     // Shadow: small and hard under walkers, wide and faint under flyers (it does not turn).
-    canvas.shadow([&](cairo_t* m) {
-        cairo_save(m);
-        cairo_translate(m, cx, cy + (air ? unit * 0.3 : unit * 0.06));
-        cairo_scale(m, unit * (air ? 0.95 : 1.0), unit * (air ? 0.9 : 0.85));
-        cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(m);
-        cairo_fill(m);
-    }, air ? std::max(2, static_cast<int>(unit * 0.35)) : 1, 0, 0, c.colour(air ? "shadow.air" : "shadow.land"));
+    canvas.shadow(
+        [&](cairo_t* m) {
+            cairo_save(m);
+            cairo_translate(m, cx, cy + (air ? unit * 0.3 : unit * 0.06));
+            cairo_scale(m, unit * (air ? 0.95 : 1.0), unit * (air ? 0.9 : 0.85));
+            cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(m);
+            cairo_fill(m);
+        },
+        air ? std::max(2, static_cast<int>(unit * 0.35)) : 1, 0, 0, c.colour(air ? "shadow.air" : "shadow.land"));
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, unit, unit);

@@ -16,8 +16,14 @@ using C = ArtContext;
 constexpr double MAP_H = C::ROWS * C::CELL;  // 1070
 
 // Cells (y up) to ground pixels (y down).
-double px(double x) { return x * C::CELL; }
-double py(double y) { return MAP_H - y * C::CELL; }
+double px(double x)
+{
+    return x * C::CELL;
+}
+double py(double y)
+{
+    return MAP_H - y * C::CELL;
+}
 
 // Soft blotches of `light` and `dark` over the whole canvas: drawn small, blurred, then laid
 // over the picture scaled up, so they cost little.
@@ -424,10 +430,9 @@ void mesh(Canvas& k, const E& e, const C& c)
 }
 
 // Node places of the world map (before the overlay's upward shift of 50), y up.
-const double NODES[20][2] = {{230, 457},  {343, 365},  {421, 446},  {559, 381},  {559, 561},
-                             {709, 301},  {824, 389},  {986, 333},  {1109, 415}, {1317, 471},
-                             {1350, 320}, {1492, 438}, {1655, 375}, {1884, 310}, {1995, 377},
-                             {2135, 323}, {2255, 204}, {2390, 285}, {2518, 428}, {2269, 414}};
+const double NODES[20][2] = {{230, 457},  {343, 365},  {421, 446},  {559, 381},  {559, 561},  {709, 301},  {824, 389},
+                             {986, 333},  {1109, 415}, {1317, 471}, {1350, 320}, {1492, 438}, {1655, 375}, {1884, 310},
+                             {1995, 377}, {2135, 323}, {2255, 204}, {2390, 285}, {2518, 428}, {2269, 414}};
 
 void worldMap(Canvas& k, const E& e, const C& c)
 {
@@ -547,8 +552,8 @@ void worldMap(Canvas& k, const E& e, const C& c)
     cairo_stroke(cr);
     const char* names[] = {"GREEN FRONTIER", "PINE HIGHLANDS", "DUST EXPANSE", "FROZEN REACH"};
     for (int r = 0; r < 4; ++r) {
-        Fonts::draw(cr, names[r], (bounds[r] + bounds[r + 1]) / 2, h - 190 - (r % 2) * 30, 26,
-                    {1, 1, 1, 0.55}, Fonts::Align::CENTRE, 2, {0, 0, 0, 0.35});
+        Fonts::draw(cr, names[r], (bounds[r] + bounds[r + 1]) / 2, h - 190 - (r % 2) * 30, 26, {1, 1, 1, 0.55},
+                    Fonts::Align::CENTRE, 2, {0, 0, 0, 0.35});
     }
     // Vignette.
     cairo_pattern_t* v = cairo_pattern_create_linear(0, 0, 0, h);
@@ -583,8 +588,7 @@ void splash(Canvas& k, const E& e, const C& c)
     for (int i = 0; i < 7; ++i) {
         const int kind = (i * 5) % 12;
         const bool air = kind == 3 || kind == 6 || kind == 8 || kind == 10;
-        drawEnemy(k, c, kind, i, 8, 130 + i * 90, h * 0.68 + (i % 2) * 30 - (air ? 60 : 0), 70 + (kind % 4) * 10,
-                  air);
+        drawEnemy(k, c, kind, i, 8, 130 + i * 90, h * 0.68 + (i % 2) * 30 - (air ? 60 : 0), 70 + (kind % 4) * 10, air);
     }
     for (int t = 0; t < 3; ++t) {
         const double x = w - 320 + t * 120;
@@ -594,8 +598,11 @@ void splash(Canvas& k, const E& e, const C& c)
     }
     // The title in the display style.
     const std::string title = "HALYARD";
-    k.shadow([&](cairo_t* m) { Fonts::draw(m, title, w / 2, h * 0.4, 150, {0, 0, 0, 1}, Fonts::Align::CENTRE, 8); }, 8,
-             0, 8, {0, 0, 0, 0.8});
+    k.shadow(
+        [&](cairo_t* m) {
+            Fonts::draw(m, title, w / 2, h * 0.4, 150, {0, 0, 0, 1}, Fonts::Align::CENTRE, 8);
+        },
+        8, 0, 8, {0, 0, 0, 0.8});
     Fonts::draw(cr, title, w / 2, h * 0.4, 150, c.colour("gold.dark").shade(-0.5), Fonts::Align::CENTRE, 6,
                 c.colour("gold.dark").shade(-0.6));
     Fonts::select(cr, 150);

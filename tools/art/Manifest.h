@@ -12,13 +12,13 @@
 namespace halyard::tools {
 
 struct ManifestEntry {
-    std::string name;   // "GUI/GUIControl/BtnPlay.png"
-    int width = 0;      // pixels
+    std::string name;  // "GUI/GUIControl/BtnPlay.png"
+    int width = 0;     // pixels
     int height = 0;
     std::string sheet;  // "PackContent/Graphic", or empty for a file of its own
     std::string recipe;
     std::map<std::string, std::string> params;
-    int line = 0;       // where it was written, for messages
+    int line = 0;  // where it was written, for messages
 
     // The parameter, or `fallback` when the line does not give it.
     std::string text(const std::string& key, const std::string& fallback = "") const;

@@ -9,10 +9,12 @@ void drawPlate(Canvas& canvas, const ArtContext& context, double x, double y, do
 {
     cairo_t* cr = canvas.cr();
     if (raised) {
-        canvas.shadow([&](cairo_t* m) {
-            chamferRect(m, x + 1, y + 2, w - 2, h - 2, cut);
-            cairo_fill(m);
-        }, 2, 0, 2, context.colour("ui.shadow"));
+        canvas.shadow(
+            [&](cairo_t* m) {
+                chamferRect(m, x + 1, y + 2, w - 2, h - 2, cut);
+                cairo_fill(m);
+            },
+            2, 0, 2, context.colour("ui.shadow"));
     }
     // Body: the tone, lighter at the top.
     chamferRect(cr, x + 1, y + 1, w - 2, h - 2, cut);

@@ -39,8 +39,7 @@ public:
 
     ArtContext(const Palette& palette, std::string resourcesDir)
         : palette_(palette), resourcesDir_(std::move(resourcesDir))
-    {
-    }
+    {}
     const Palette& palette() const { return palette_; }
     Colour colour(const std::string& name) const { return palette_.get(name); }
     // The layout of map m from Resources/Config (empty, with `loaded` false, when unreadable).

@@ -65,7 +65,12 @@ void hudTop(Canvas& k, const E& e, const C& c)
         cairo_line_to(m, 0, rail);
         cairo_close_path(m);
     };
-    k.shadow([&](cairo_t* m) { shape(m); cairo_fill(m); }, 3, 0, 3, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            shape(m);
+            cairo_fill(m);
+        },
+        3, 0, 3, c.colour("ui.shadow"));
     shape(cr);
     fillVertical(cr, 0, e.height, c.colour("ui.plate.top").withAlpha(0.94), c.colour("ui.plate.bottom").withAlpha(0.96),
                  true);
@@ -111,7 +116,12 @@ void hudBottom(Canvas& k, const E& e, const C& c)
         cairo_new_sub_path(m);
         cairo_arc(m, 62, e.height - 42, 56, 0, 2 * M_PI);
     };
-    k.shadow([&](cairo_t* m) { tray(m); cairo_fill(m); }, 4, 0, -2, c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            tray(m);
+            cairo_fill(m);
+        },
+        4, 0, -2, c.colour("ui.shadow"));
     tray(cr);
     fillVertical(cr, top, e.height, c.colour("ui.plate.top").withAlpha(0.95), c.colour("ui.plate.bottom"), true);
     cairo_set_line_width(cr, 2);
@@ -167,8 +177,12 @@ void roundButton(Canvas& k, const E& e, const C& c)
     const double cx = e.width / 2.0;
     const double cy = e.height / 2.0 - 1;
     const Colour t = tone(c, e);
-    k.shadow([&](cairo_t* m) { cairo_arc(m, cx, cy + 2, r, 0, 2 * M_PI); cairo_fill(m); }, 2, 0, 1,
-             c.colour("ui.shadow"));
+    k.shadow(
+        [&](cairo_t* m) {
+            cairo_arc(m, cx, cy + 2, r, 0, 2 * M_PI);
+            cairo_fill(m);
+        },
+        2, 0, 1, c.colour("ui.shadow"));
     // Steel ring, then the tone face.
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     fillVertical(cr, cy - r, cy + r, c.colour("metal.light"), c.colour("metal.dark"));

@@ -1,9 +1,9 @@
 #include "SheetPacker.h"
 
-#include <stb_rect_pack.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include <stb_rect_pack.h>
 
 namespace halyard::tools {
 
@@ -79,11 +79,13 @@ bool SheetPacker::pack(const std::vector<std::pair<std::string, keel::Image>>& p
                     if (tx < 0 || ty < 0 || tx >= w || ty >= h) {
                         continue;
                     }
-                    std::memcpy(&texture_.rgba[(static_cast<size_t>(ty) * static_cast<size_t>(w) +
-                                                static_cast<size_t>(tx)) * 4U],
-                                &image.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(image.width) +
-                                             static_cast<size_t>(sx)) * 4U],
-                                4);
+                    std::memcpy(
+                        &texture_
+                             .rgba[(static_cast<size_t>(ty) * static_cast<size_t>(w) + static_cast<size_t>(tx)) * 4U],
+                        &image.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(image.width) +
+                                     static_cast<size_t>(sx)) *
+                                    4U],
+                        4);
                 }
             }
             frames_.push_back({name, fx, fy, image.width, image.height});
