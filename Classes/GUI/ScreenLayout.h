@@ -1,11 +1,19 @@
-// Small layout helpers the screens share: the drawn half size of a component and the dimmed
-// backdrop that opens every modal dialog. Screens lay themselves out from the visible size on
-// every show, so a window of any shape gets the same arrangement.
+// Small layout helpers the screens share: the drawn half size of a component, the dimmed
+// backdrop that opens every modal dialog, and the entrance of the two result screens (turning
+// rings, banner halves flying in from the edges). Screens lay themselves out from the visible
+// size on every show, so a window of any shape gets the same arrangement.
 #pragma once
+
+#include <utility>
 
 #include "Halyard/HCellColor.h"
 #include "Halyard/HContainer.h"
 #include "Halyard/Utility/HUtility.h"
+#include "action/BezierTo.h"
+#include "action/CallbackAction.h"
+#include "action/RepeatForever.h"
+#include "action/RotateBy.h"
+#include "action/Sequence.h"
 #include "scene/Node.h"
 
 namespace screen_layout {
@@ -38,6 +46,48 @@ inline void coverScreen(HImage* backdrop)
     backdrop->setWidth(size.width);
     backdrop->setHeight(size.height);
     backdrop->setPosition(size.width / 2.0F, size.height / 2.0F);
+}
+
+// The result screens' five rings, all at the centre, turning for ever: a full turn every 10 s,
+// clockwise for the even ones.
+inline void turnRings(HContainer* screen, int firstTag)
+{
+    for (int i = 0; i < 5; ++i) {
+        HImage* ring = screen->getImage(firstTag + i);
+        ring->stopAllActions();
+        ring->runAction(keel::RepeatForever::create(keel::RotateBy::create(10.0F, i % 2 == 0 ? 360.0F : -360.0F)));
+    }
+}
+
+// The banner halves just outside the top and bottom edges, where their entrance starts.
+inline void placeBannerHalves(HImage* top, HImage* bottom)
+{
+    const keel::Size size = HUtility::getVisibleSize();
+    top->setPosition(size.width / 2.0F, size.height + halfHeight(top));
+    bottom->setPosition(size.width / 2.0F, -halfHeight(bottom));
+}
+
+// Flies the halves in along their curves for 1 s until they meet on the horizontal centre
+// line; `arrived` runs when the top half is there.
+inline void flyBannerIn(HImage* top, HImage* bottom, keel::CallbackAction::Callback arrived)
+{
+    const keel::Size size = HUtility::getVisibleSize();
+    const float w = size.width / 2.0F;
+    const float h0 = top->getBoundingBox().size.height;
+    const float h1 = bottom->getBoundingBox().size.height;
+    keel::BezierConfig topPath;
+    topPath.controlPoint1 = keel::Vec2(w, size.height + h0 / 2.0F - 50.0F);
+    topPath.controlPoint2 = keel::Vec2(w, size.height + h0 / 2.0F - 100.0F);
+    topPath.endPosition = keel::Vec2(w, size.height / 2.0F + h0 / 2.0F);
+    keel::BezierConfig bottomPath;
+    bottomPath.controlPoint1 = keel::Vec2(w, -h1 / 2.0F + 50.0F);
+    bottomPath.controlPoint2 = keel::Vec2(w, -h1 / 2.0F + 100.0F);
+    bottomPath.endPosition = keel::Vec2(w, size.height / 2.0F - h1 / 2.0F);
+    top->stopAllActions();
+    bottom->stopAllActions();
+    top->runAction(keel::Sequence::create(keel::BezierTo::create(1.0F, topPath),
+                                          keel::CallbackAction::create(std::move(arrived))));
+    bottom->runAction(keel::BezierTo::create(1.0F, bottomPath));
 }
 
 }  // namespace screen_layout

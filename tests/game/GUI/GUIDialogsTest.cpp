@@ -22,7 +22,8 @@ TEST_F(FlowScreens, RateOpensTheStoreOnceAndForLaterNothingIsStored)
     const std::vector<std::string> texts = labelTexts(rate);
     EXPECT_EQ(texts, (std::vector<std::string>{GameUtility::getGameName(), HLocalizedString("MESSAGE_RATE", "")}));
     // The message wraps inside the dialog.
-    EXPECT_LE(rate->getLabels()[1]->getBoundingBox().size.width, rate->getImage(GUIRate::TAG_DIALOG)->getWidth() - 80.0F);
+    EXPECT_LE(rate->getLabels()[1]->getBoundingBox().size.width,
+              rate->getImage(GUIRate::TAG_DIALOG)->getWidth() - 80.0F);
     // Beside the dialog nothing happens.
     headless.tapDesign(keel::Vec2(15.0F, 15.0F));
     EXPECT_TRUE(rate->isShown());

@@ -1,5 +1,5 @@
 // The desktop's platform connection (its real settings store and analytics log) with the
-// device's services recorded instead of performed: which advertisements were asked for (and
+// device's services recorded, and apart from analytics not performed: which advertisements were asked for (and
 // whether one "shows", as the test decides), what was shared, rated, opened and mailed. No
 // program is ever started, so a test can touch every button.
 #pragma once
@@ -24,6 +24,7 @@ public:
     void logGoogleAnalytic(const std::string& category, const std::string& action, const std::string& label) override
     {
         calls.push_back("analytics " + category + "/" + action + "/" + label);
+        DesktopConnection::logGoogleAnalytic(category, action, label);
     }
     void shareScore(const std::string& message, const std::string& link, const std::string& picturePath) override
     {

@@ -1,7 +1,8 @@
 // The content of the flow screens' tests: the generated pictures, with stand-ins at the
 // manifest's sizes (StandInPictures.h) for those the content lacks yet, and while it lacks the
 // title font "fonts/font_game-export.txt", a copy of the game's "fonts/font.fnt" under that
-// name. The folder is searched before the generated content.
+// name, and while it lacks the lose screen's flame, a small fire effect. The folder is searched before the generated
+// content.
 #pragma once
 
 #include <filesystem>
@@ -107,6 +108,10 @@ inline std::string readBytes(const std::string& path)
 inline void writeScreenContent(const keel::test::TempDir& dir, const std::string& resources)
 {
     halyard_test::writeStandInPictures(dir, flowPictureNames());
+    if (!std::filesystem::exists(resources + "/Particle/EyeFire.plist")) {
+        dir.write("Particle/EyeFire.plist",
+                  readBytes(std::string(HALYARD_TEST_FIXTURES) + "/fuzz/particle/fire.plist"));
+    }
     if (!std::filesystem::exists(resources + "/fonts/font_game-export.txt")) {
         dir.write("fonts/font_game-export.txt", readBytes(resources + "/fonts/font.fnt"));
         dir.write("fonts/font.png", readBytes(resources + "/fonts/font.png"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../GUI/FlowScreens.h"
 #include "Battle/ObjectManager.h"
 #include "BootedGame.h"
 #include "Data/DataManager.h"
@@ -432,7 +433,7 @@ void PrintTo(const WinCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class GameManagerWinTest : public BootedGame, public ::testing::WithParamInterface<WinCase> {};
+class GameManagerWinTest : public FlowScreens, public ::testing::WithParamInterface<WinCase> {};
 
 TEST_P(GameManagerWinTest, StoresScoreStarsAndProgress)
 {
@@ -455,9 +456,16 @@ TEST_P(GameManagerWinTest, StoresScoreStarsAndProgress)
     EXPECT_EQ(CrossPlatform::getIntForKey("Score" + m, -1), c.score) << c.name;
     EXPECT_EQ(CrossPlatform::getIntForKey("Star" + m, -1), star) << c.name;
     ASSERT_TRUE(gui()->guiWin->isShown()) << c.name;
-    EXPECT_EQ(gui()->guiWin->getIdMap(), c.map);
-    EXPECT_EQ(gui()->guiWin->getScore(), c.score);
-    EXPECT_EQ(gui()->guiWin->getStar(), star);
+    // Once the banner has closed the screen shows the map's number, the score and the stars.
+    headless.advance(1.1F);
+    EXPECT_EQ(labelTexts(gui()->guiWin.get()),
+              (std::vector<std::string>{"Level: " + std::to_string(c.map + 1), "Score: " + std::to_string(c.score)}))
+        << c.name;
+    int earned = 0;
+    for (int tag = GUIWin::TAG_STAR + 3; tag < GUIWin::TAG_STAR + 6; ++tag) {
+        earned += gui()->guiWin->getImage(tag)->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(earned, star) << c.name;
     EXPECT_EQ(readFile(headless.writableDir() + DesktopConnection::ANALYTICS_FILE), "Map_" + m + "\tWin\t12.5\n");
 }
 
@@ -492,7 +500,7 @@ TEST_F(BootedGame, ASecondWorseWinOverwritesScoreAndStars)
     EXPECT_EQ(CrossPlatform::getIntForKey("Star2", -1), 0);
 }
 
-TEST_F(BootedGame, ALossShowsTheLoseScreenAndStoresNothing)
+TEST_F(FlowScreens, ALossShowsTheLoseScreenAndStoresNothing)
 {
     boot();
     game()->enterMap(3);
@@ -500,8 +508,11 @@ TEST_F(BootedGame, ALossShowsTheLoseScreenAndStoresNothing)
     game()->endGame(3, false);
     EXPECT_EQ(game()->getState(), GameState::LOSE);
     ASSERT_TRUE(gui()->guiLose->isShown());
-    EXPECT_EQ(gui()->guiLose->getIdMap(), 3);
     EXPECT_FALSE(gui()->guiWin->isShown());
+    // Map 3 is not the first: once the banner has closed an advertisement is asked for.
+    device->take();
+    headless.advance(1.1F);
+    EXPECT_EQ(device->take(), (std::vector<std::string>{"interstitial", "video "}));
     EXPECT_EQ(CrossPlatform::getKeychainData("Score3", "none"), "none");
     EXPECT_EQ(CrossPlatform::getKeychainData("Level", "none"), "none");
     EXPECT_EQ(readFile(headless.writableDir() + DesktopConnection::ANALYTICS_FILE), "Map_3\tLose\t61.25\n");
