@@ -1,10 +1,11 @@
 # --- content lint: the generated configuration must keep every rule of the data -----------
 if(TARGET halyard_lint)
-  add_test(NAME content_lint COMMAND halyard_lint ${HALYARD_RESOURCES_DIR})
+  add_test(NAME content_lint COMMAND halyard_lint ${HALYARD_RESOURCES_DIR} ${CMAKE_SOURCE_DIR}/Classes)
   # The lint's own tests run it over faulty copies of the generated configuration; the
   # compiler's tests compile small sources.
-  target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint halyard_content_compiler)
-  add_dependencies(halyard_game_tests halyard_config)
+  target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint halyard_content_compiler
+                                                   halyard_particle_compiler)
+  add_dependencies(halyard_game_tests halyard_config halyard_particles_content)
 endif()
 
 # --- JNI: test classes compiled by javac, and a Java VM only for the programs that need one --
@@ -77,4 +78,10 @@ set_tests_properties(halyard_headless_is_silent PROPERTIES TIMEOUT 120 ENVIRONME
 find_package(OpenSSL REQUIRED)
 if(TARGET keel_net_tests)
   target_link_libraries(keel_net_tests PRIVATE OpenSSL::SSL OpenSSL::Crypto)
+endif()
+
+# --- the effect sheet: every particle effect, where it sits, at four moments, in one PNG -----
+if(TARGET halyard_fx_sheet)
+  add_test(NAME effect_sheet COMMAND halyard_fx_sheet ${HALYARD_RESOURCES_DIR} ${CMAKE_CURRENT_BINARY_DIR}/effects.png)
+  set_tests_properties(effect_sheet PROPERTIES FAIL_REGULAR_EXPRESSION "cannot|no usable texture")
 endif()

@@ -22,6 +22,21 @@ bool isAbsolute(const std::string& name)
     return !name.empty() && name[0] == '/';
 }
 
+// A relative folder is taken from the working directory now, so that a full path made from
+// it is absolute and reads back as itself rather than being searched for again.
+std::string absoluteFolder(const std::string& dir)
+{
+    if (isAbsolute(dir)) {
+        return dir;
+    }
+    std::string cwd(4096, '\0');
+    if (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        return dir;
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    return cwd + "/" + dir;
+}
+
 std::string withTrailingSlash(std::string dir)
 {
     if (!dir.empty() && dir.back() != '/') {
@@ -153,7 +168,7 @@ void Files::setSearchPaths(const std::vector<std::string>& paths)
     searchPaths_.clear();
     for (const std::string& path : paths) {
         if (!path.empty()) {
-            searchPaths_.push_back(withTrailingSlash(path));
+            searchPaths_.push_back(withTrailingSlash(absoluteFolder(path)));
         }
     }
 }
@@ -164,7 +179,7 @@ void Files::addSearchPath(const std::string& path, bool front)
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::string dir = withTrailingSlash(path);
+    const std::string dir = withTrailingSlash(absoluteFolder(path));
     for (const std::string& known : searchPaths_) {
         if (known == dir) {
             return;

@@ -80,6 +80,8 @@ public:
     PositionType getPositionType() const { return positionType_; }
 
     void setLife(float life, float variance = 0.0F);
+    float getLife() const { return life_; }
+    float getLifeVariance() const { return lifeVar_; }
     void setAngle(float degrees, float variance = 0.0F);
     void setSpeed(float speed, float variance = 0.0F);
     void setGravity(const Vec2& gravity) { gravity_ = gravity; }

@@ -12,6 +12,7 @@
 #include "Data/DataEnemy.h"
 #include "Data/DataManager.h"
 #include "Data/DataMap.h"
+#include "EffectLint.h"
 #include "core/Value.h"
 #include "io/Files.h"
 
@@ -113,6 +114,9 @@ std::vector<std::string> ContentLint::run()
     checkEnemies();
     for (int map = 0; map < MAP_COUNT; ++map) {
         checkMap(map);
+    }
+    for (std::string& v : EffectLint(resourcesDir_, codeFolders_).run()) {
+        violations_.push_back(std::move(v));
     }
     return violations_;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halyard::tools {
@@ -18,6 +19,9 @@ public:
 
     explicit ContentLint(std::string resourcesDir);
 
+    // Folders of the game's source code: the content names written in it must exist.
+    void setCodeFolders(std::vector<std::string> folders) { codeFolders_ = std::move(folders); }
+
     // Runs every check; the violations in a stable order (empty when the data is sound).
     std::vector<std::string> run();
 
@@ -28,6 +32,7 @@ private:
     void report(const std::string& file, const std::string& key, const std::string& message);
 
     std::string resourcesDir_;
+    std::vector<std::string> codeFolders_;
     std::vector<std::string> violations_;
     // Per enemy kind: exists, is air, normal-mode health.
     struct Enemy {

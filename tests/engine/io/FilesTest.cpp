@@ -126,6 +126,21 @@ TEST_F(FilesTest, SearchPathsKeepOrderAndSkipDuplicates)
     EXPECT_EQ(files_->getSearchPaths(), (std::vector<std::string>{"/z/", "/a/", "/b/", "/c/"}));
 }
 
+TEST_F(FilesTest, ARelativeSearchPathGivesFullPathsThatReadBack)
+{
+    // Textures and fonts are read by the full path the search found; from a folder given
+    // relative to the working directory that path must not be searched for a second time.
+    const std::string relative = std::filesystem::relative(second_.path()).string();
+    ASSERT_NE(relative[0], '/');
+    files_->setSearchPaths({relative});
+    const std::string found = files_->fullPath("only/second.txt");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(files_->readText(found), "deep");
+    files_->setSearchPaths({});
+    files_->addSearchPath(relative);
+    EXPECT_EQ(files_->readText(files_->fullPath("shared.txt")), "second");
+}
+
 TEST_F(FilesTest, ReadsBytesExactly)
 {
     const std::string bytes("a\0b\r\n\xFF", 6);

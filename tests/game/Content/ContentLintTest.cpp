@@ -1,7 +1,8 @@
-// The content lint passes on the generated configuration and fails, naming the file, the key
-// and the fault, on copies of it with one fault each. A fault fixture (tests/fixtures/lint/<name>)
-// holds the faulty files that replace the generated ones, and optionally a file REMOVE listing
-// generated files to delete.
+// The content lint passes on the generated content and the game's code, and fails, naming the
+// file, the key and the fault, on copies of the content with one fault each. A fault fixture
+// (tests/fixtures/lint/<name>) holds the faulty files that replace the generated ones,
+// optionally a file REMOVE listing generated files to delete, and optionally a folder Classes
+// of code whose names the lint checks.
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -29,6 +30,7 @@ std::string joined(const std::vector<std::string>& lines)
 TEST(ContentLintTest, TheGeneratedConfigurationIsSound)
 {
     halyard::tools::ContentLint lint(HALYARD_RESOURCES);
+    lint.setCodeFolders({std::string(HALYARD_TEST_FIXTURES) + "/../../Classes"});
     const std::vector<std::string> violations = lint.run();
     EXPECT_TRUE(violations.empty()) << joined(violations);
 }
@@ -50,14 +52,17 @@ TEST_P(ContentLintFaultTest, IsReportedWithFileAndKey)
 {
     const Fault& fault = GetParam();
     keel::test::TempDir dir;
-    fs::copy(std::string(HALYARD_RESOURCES) + "/Config", dir.file("Config"), fs::copy_options::recursive);
+    for (const char* folder : {"Config", "Particle"}) {
+        fs::copy(std::string(HALYARD_RESOURCES) + "/" + folder, dir.file(folder), fs::copy_options::recursive);
+    }
     const fs::path fixture = fs::path(HALYARD_TEST_FIXTURES) / "lint" / fault.fixture;
     ASSERT_TRUE(fs::is_directory(fixture)) << fixture;
+    const fs::path code = fixture / "Classes";
     for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
-        if (!entry.is_regular_file()) {
+        const fs::path relative = fs::relative(entry.path(), fixture);
+        if (!entry.is_regular_file() || *relative.begin() == "Classes") {
             continue;
         }
-        const fs::path relative = fs::relative(entry.path(), fixture);
         if (relative == "REMOVE") {
             std::ifstream list(entry.path());
             std::string name;
@@ -74,6 +79,9 @@ TEST_P(ContentLintFaultTest, IsReportedWithFileAndKey)
     }
 
     halyard::tools::ContentLint lint(dir.path());
+    if (fs::is_directory(code)) {
+        lint.setCodeFolders({code.string()});
+    }
     const std::vector<std::string> violations = lint.run();
     ASSERT_FALSE(violations.empty()) << "the lint missed the fault " << fault.fixture;
     bool found = false;
@@ -123,7 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"map-not-harder", "Config/Map/Map1/map1.plist: NumWave: the hardest wave"},
         Fault{"path-ends-mid-map", "Config/Map/Map4/map4.plist: ArrPath[1]: ends at (96, 56) on ArrPath[0] short of"},
         Fault{"money-falls", "Config/Map/Map13/map13.plist: Money: starting money 2410 is less than map 12's"},
-        Fault{"money-jumps", "Config/Map/Map18/map18.plist: Money: starting money rises by 2.02524 times"}),
+        Fault{"money-jumps", "Config/Map/Map18/map18.plist: Money: starting money rises by 2.02524 times"},
+        Fault{"particle-texture-missing",
+              "Particle/EyeFire.plist: textureFileName: texture \"Particle/flame.png\" is missing"},
+        Fault{"particle-texture-broken",
+              "Particle/Cold_Effect.plist: textureFileName: texture \"Particle/flake.png\" is not a picture"},
+        Fault{"particle-not-emitter", "Particle/Lightning.plist: Particle/Lightning.plist: not a property list"},
+        Fault{"particle-no-count", "Particle/Tank_Shoot.plist: maxParticles: needs a number from 1 to 10000"},
+        Fault{"particle-no-texture", "Particle/Snow_Effect.plist: textureFileName: names no texture and embeds none"},
+        Fault{"code-particle-missing",
+              "Classes/Battle/Blast.cpp:7: Particle/Blast.plist: no such particle file in the resources"}),
     [](const ::testing::TestParamInfo<Fault>& p) {
         std::string name = p.param.fixture;
         for (char& c : name) {
