@@ -61,6 +61,18 @@ int64_t parseSaturating(const std::string& text, int64_t low, int64_t high)
     return value;
 }
 
+bool startsWithIgnoringCase(const std::string& text, const char* prefix)
+{
+    size_t i = 0;
+    for (; prefix[i] != '\0'; ++i) {
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 PlatformConnection* CrossPlatform::getConnection()
@@ -311,6 +323,20 @@ void CrossPlatform::openLink(std::string url)
 {
     keel::log("openLink = %s, platform = %d", url.c_str(), PLATFORM_NUMBER);
     getConnection()->openLink(url);
+}
+
+bool CrossPlatform::isOpenableLink(const std::string& url)
+{
+    if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://")) {
+        return false;
+    }
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CrossPlatform::openFacebookFanpage(std::string pageUrl, std::string /*appUrl*/)

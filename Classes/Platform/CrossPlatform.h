@@ -76,6 +76,9 @@ public:
     static void loadPlayerInfo(std::string playerId);
     static void onFinishLoadPlayerInfo(bool success, std::string name, std::string id, void* picture);
     static void openLink(std::string url);
+    // Whether a link from outside (a server, the network) is one to open: http or https, no
+    // control characters.
+    static bool isOpenableLink(const std::string& url);
     static void openFacebookFanpage(std::string pageUrl, std::string appUrl);
     static void sendMail(std::string recipient, std::string subject, std::string body);
     static void rateApp();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "BuildSettings.h"
+#include "Platform/CrossPlatform.h"
 #include "core/Log.h"
 #include "io/Files.h"
 #include "io/KeyValueStore.h"
@@ -30,18 +31,6 @@ std::string oneLine(const std::string& text)
         }
     }
     return result;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const char* prefix)
-{
-    size_t i = 0;
-    for (; prefix[i] != '\0'; ++i) {
-        if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -116,23 +105,9 @@ void DesktopConnection::reportScore(int score)
     keel::log("leaderboard score %d not sent: desktop", score);
 }
 
-bool DesktopConnection::isOpenableLink(const std::string& url)
-{
-    if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://")) {
-        return false;
-    }
-    for (const char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void DesktopConnection::openLink(const std::string& url)
 {
-    if (!isOpenableLink(url)) {
+    if (!CrossPlatform::isOpenableLink(url)) {
         keel::log("openLink refused (only http and https links are opened): %s", url.c_str());
         return;
     }

@@ -59,8 +59,6 @@ public:
 
     // RFC 3986 percent-encoding of everything but the unreserved characters (and `keep`).
     static std::string percentEncode(const std::string& text, const std::string& keep = std::string());
-    // Whether the URL is one that openLink hands on: http or https, no control characters.
-    static bool isOpenableLink(const std::string& url);
 
 private:
     // Starts the opener with the one argument and does not wait for it.

@@ -76,9 +76,10 @@ void Downloader::setOnProgress(ProgressCallback callback)
     shared_->onProgress = std::move(callback);
 }
 
-void Downloader::download(const std::string& url, const std::string& storagePath, const std::string& identifier)
+void Downloader::download(const std::string& url, const std::string& storagePath, const std::string& identifier,
+                          int64_t maxBytes)
 {
-    const Task task{identifier, url, storagePath};
+    const Task task{identifier, url, storagePath, maxBytes};
     auto failNow = [this, task](const std::string& why) {
         std::shared_ptr<Shared> shared = shared_;
         postToMain([shared, task, why] {
@@ -135,7 +136,11 @@ void Downloader::runTask(const Task& task)
         return;
     }
 
-    CurlTransfer transfer(task.url, options_);
+    TransferOptions options = options_;
+    if (task.maxBytes >= 0 && task.maxBytes < options.maxBodyBytes) {
+        options.maxBodyBytes = task.maxBytes;
+    }
+    CurlTransfer transfer(task.url, options);
     transfer.setCancelFlag(&pool_.stopFlag());
     transfer.setSinkError("cannot write " + tempPath);
     transfer.setSink([fd](const char* data, size_t size) { return writeAll(fd, data, size); });

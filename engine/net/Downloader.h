@@ -27,6 +27,7 @@ public:
         std::string identifier;
         std::string url;
         std::string storagePath;
+        int64_t maxBytes = -1;  // this download's own cap below the downloader's; negative: none
     };
     using SuccessCallback = std::function<void(const Task& task)>;
     using ErrorCallback = std::function<void(const Task& task, const std::string& message)>;
@@ -47,7 +48,9 @@ public:
 
     // Starts fetching `url` into `storagePath` (its folder must exist). Every download ends in
     // exactly one success or error call-back; an error also logs one line naming the URL.
-    void download(const std::string& url, const std::string& storagePath, const std::string& identifier);
+    // `maxBytes` (when not negative) caps this file below the downloader's own body cap.
+    void download(const std::string& url, const std::string& storagePath, const std::string& identifier,
+                  int64_t maxBytes = -1);
 
 private:
     struct Shared;  // call-backs and the alive flag, shared with queued completions

@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include <cassert>
+#include <cstdint>
 
 #include "app/Application.h"
 #include "core/Log.h"
@@ -52,7 +53,10 @@ void HttpClient::send(const Ref<HttpRequest>& request)
         return;
     }
     const std::string url = request->getUrl();
-    const TransferOptions options = options_;
+    TransferOptions options = options_;
+    if (request->getMaxBodyBytes() >= 0 && request->getMaxBodyBytes() < options.maxBodyBytes) {
+        options.maxBodyBytes = request->getMaxBodyBytes();
+    }
     const std::atomic<bool>* cancel = &pool_.stopFlag();
     Ref<HttpRequest> held = request;
     const bool queued = pool_.post([this, held, url, options, cancel]() mutable {

@@ -4,6 +4,7 @@
 // copies what it needs, so changing a sent request affects nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,12 +33,17 @@ public:
     Method getMethod() const { return method_; }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getCallback() const { return callback_; }
+    // A cap of this request's own on the reply body, in bytes, below the client's (which always
+    // applies); a longer reply fails. Negative: the client's cap alone.
+    void setMaxBodyBytes(int64_t bytes) { maxBodyBytes_ = bytes; }
+    int64_t getMaxBodyBytes() const { return maxBodyBytes_; }
 
 private:
     std::string url_;
     std::string tag_;
     Method method_ = Method::GET;
     Callback callback_;
+    int64_t maxBodyBytes_ = -1;
 };
 
 }  // namespace keel

@@ -52,6 +52,13 @@ jstring DeviceFixture::javaText(const std::string& utf8)
     return text;
 }
 
+jvalue DeviceFixture::textArgument(const std::string& utf8)
+{
+    jvalue argument{};
+    argument.l = javaText(utf8);
+    return argument;
+}
+
 void DeviceFixture::callJava(const char* classPath, const char* method, const char* signature,
                              const std::vector<jvalue>& arguments)
 {
@@ -96,32 +103,20 @@ std::string DeviceFixture::argumentCodePoints(int index)
     return callText("argumentCodePoints", "(I)Ljava/lang/String;", {position});
 }
 
-namespace {
-
-jvalue object(jobject value)
-{
-    jvalue argument{};
-    argument.l = value;
-    return argument;
-}
-
-}  // namespace
-
 void DeviceFixture::answer(const std::string& method, const std::string& value)
 {
-    callJava(DEVICE, "answer", "(Ljava/lang/String;Ljava/lang/String;)V",
-             {object(javaText(method)), object(javaText(value))});
+    callJava(DEVICE, "answer", "(Ljava/lang/String;Ljava/lang/String;)V", {textArgument(method), textArgument(value)});
 }
 
 void DeviceFixture::answerCodePoints(const std::string& method, const std::string& codePoints)
 {
     callJava(DEVICE, "answerCodePoints", "(Ljava/lang/String;Ljava/lang/String;)V",
-             {object(javaText(method)), object(javaText(codePoints))});
+             {textArgument(method), textArgument(codePoints)});
 }
 
 void DeviceFixture::failIn(const std::string& method)
 {
-    callJava(DEVICE, "failIn", "(Ljava/lang/String;)V", {object(javaText(method))});
+    callJava(DEVICE, "failIn", "(Ljava/lang/String;)V", {textArgument(method)});
 }
 
 }  // namespace keel::test

@@ -42,6 +42,8 @@ protected:
                   const std::vector<jvalue>& arguments = {});
     // A Java string of the text, deleted when the test ends.
     jstring javaText(const std::string& utf8);
+    // The same as an argument of callJava.
+    jvalue textArgument(const std::string& utf8);
 
     void TearDown() override;
 

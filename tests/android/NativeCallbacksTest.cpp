@@ -61,8 +61,7 @@ TEST_F(NativeCallbacksTest, SignInIsLoggedWithItsTexts)
     keel::LogCapture log;
     const std::string name = "Zo\xC3\xAB \xF0\x9F\x98\x80";  // "Zoë 😀"
     callJava(CONNECTION, "deliverAuthentication", "(ZLjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-             {boolean(true), object(javaText(name)), object(javaText("g-42")),
-              object(javaText("https://halyard.invalid/a.png"))});
+             {boolean(true), textArgument(name), textArgument("g-42"), textArgument("https://halyard.invalid/a.png")});
     callJava(CONNECTION, "deliverAuthentication", "(ZLjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
              {boolean(false), object(nullptr), object(nullptr), object(nullptr)});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"finish authen google success 1, name " + name +

@@ -229,6 +229,23 @@ TEST_F(DownloaderTest, FailuresLeaveNoFileAndKeepTheOldOne)
     EXPECT_EQ(filesIn(dir.path()), expectedFiles) << "a partial or temporary file was left";
 }
 
+TEST_F(DownloaderTest, ADownloadsOwnCapHoldsBelowTheDownloaders)
+{
+    auto downloader = makeDownloader();
+    downloader->download(server.url("/file"), dir.file("exact.bin"), "exact", 100'000);
+    downloader->download(server.url("/file"), dir.file("short.bin"), "short", 99'999);
+    downloader->download(server.url("/big"), dir.file("big.bin"), "big", static_cast<int64_t>(4 * CAP));
+    ASSERT_TRUE(test::stepUntil(app, [&] { return finished() == 3; }));
+
+    EXPECT_EQ(succeeded.count("exact"), 1U);
+    EXPECT_EQ(readFile(dir.file("exact.bin")), pattern(100'000));
+    EXPECT_NE(failed["short"].find("reply larger than 99999 bytes"), std::string::npos) << failed["short"];
+    // A download cannot lift the downloader's cap.
+    EXPECT_NE(failed["big"].find("reply larger than " + std::to_string(CAP) + " bytes"), std::string::npos)
+        << failed["big"];
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"exact.bin"});
+}
+
 TEST_F(DownloaderTest, AStalledDownloadIsDroppedWithoutAnOverallClock)
 {
     auto downloader = makeDownloader(0, 1);  // no total limit; under 1 byte/s for 1 s ends it

@@ -1,6 +1,7 @@
 // The HTTP client against a real server on loopback: replies, failures of every kind (each a
 // call-back with success false and a log line naming the URL), the protocol and size rules,
 // and completions delivered on the main thread only.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -173,6 +174,49 @@ TEST_F(HttpClientTest, EveryRequestIsAnsweredOnceOnTheMainThread)
         } else {
             EXPECT_NE(got.error.find(c.errorPart), std::string::npos) << got.error;
             EXPECT_EQ(app.log().count("http: GET " + c.url + " failed"), 1U);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ARequestsOwnCapHoldsBelowTheClients)
+{
+    struct Case {
+        std::string path;
+        int64_t cap;
+        bool succeeded;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases = {
+        {"/exact", static_cast<int64_t>(CAP), true, ""},
+        {"/exact", static_cast<int64_t>(CAP) - 1, false, "reply larger than " + std::to_string(CAP - 1) + " bytes"},
+        {"/ok", 0, false, "reply larger than 0 bytes"},
+        {"/ok", -1, true, ""},
+        // A request cannot lift the client's cap.
+        {"/big", static_cast<int64_t>(4 * CAP), false, "reply larger than " + std::to_string(CAP) + " bytes"},
+    };
+    std::vector<Outcome> outcomes(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto request = HttpRequest::create();
+        request->setUrl(server.url(cases[i].path));
+        request->setMaxBodyBytes(cases[i].cap);
+        request->setCallback([&outcomes, i](HttpClient*, HttpResponse* response) {
+            outcomes[i].done = true;
+            outcomes[i].succeeded = response->isSucceeded();
+            outcomes[i].body = response->getResponseText();
+            outcomes[i].error = response->getErrorText();
+        });
+        client.send(request);
+    }
+    ASSERT_TRUE(test::stepUntil(
+        app, [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; }); }));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path + " capped at " + std::to_string(cases[i].cap));
+        EXPECT_EQ(outcomes[i].succeeded, cases[i].succeeded);
+        if (cases[i].succeeded) {
+            EXPECT_TRUE(outcomes[i].error.empty()) << outcomes[i].error;
+        } else {
+            EXPECT_NE(outcomes[i].error.find(cases[i].errorPart), std::string::npos) << outcomes[i].error;
+            EXPECT_LE(static_cast<int64_t>(outcomes[i].body.size()), std::max<int64_t>(cases[i].cap, 0));
         }
     }
 }

@@ -1,8 +1,8 @@
 #include "LoopbackServer.h"
 
 #include <cassert>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -17,6 +17,9 @@ LoopbackServer::LoopbackServer()
     // A developer's http_proxy must not route requests for this server elsewhere.
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    // One request per connection: a kept-alive connection would hold the server's stop for its
+    // whole idle timeout (seconds per test).
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         throw std::runtime_error("cannot bind a loopback port");

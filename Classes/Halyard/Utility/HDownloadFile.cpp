@@ -27,7 +27,7 @@ HDownloadFile::HDownloadFile() : downloader(std::make_shared<keel::Downloader>()
     downloadCount = 0;
 }
 
-void HDownloadFile::downloadAsynch(const char* url, const char* fileName, Callback callback)
+void HDownloadFile::downloadAsynch(const char* url, const char* fileName, Callback callback, int64_t maxBytes)
 {
     const std::string name = fileName != nullptr ? fileName : "";
     if (!keel::Files::isSafeRelativeName(name)) {
@@ -48,7 +48,7 @@ void HDownloadFile::downloadAsynch(const char* url, const char* fileName, Callba
     ++downloadCount;
     const std::string identifier = "HDownloadFile" + std::to_string(downloadCount);
     pendingCallbacks[identifier] = std::move(callback);
-    downloader->download(url != nullptr ? url : "", path, identifier);
+    downloader->download(url != nullptr ? url : "", path, identifier, maxBytes);
     keel::log("start downloading file");
 }
 

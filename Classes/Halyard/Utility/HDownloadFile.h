@@ -5,6 +5,7 @@
 // writable directory is refused. Singleton, created on first use, never destroyed; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,8 +23,8 @@ public:
     HDownloadFile& operator=(const HDownloadFile&) = delete;
 
     // Runs `callback` at once when `fileName` exists in the writable directory, else when its
-    // download has finished.
-    void downloadAsynch(const char* url, const char* fileName, Callback callback);
+    // download has finished. A file longer than `maxBytes` (when not negative) fails to download.
+    void downloadAsynch(const char* url, const char* fileName, Callback callback, int64_t maxBytes = -1);
 
     int getDownloadCount() const { return downloadCount; }
     size_t getPendingCount() const { return pendingCallbacks.size(); }
