@@ -14,6 +14,7 @@
 #include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
 #include "Game/GameManager.h"
+#include "Platform/CrossPlatform.h"
 #include "TestPictures.h"
 #include "core/Value.h"
 #include "io/Files.h"
@@ -49,12 +50,12 @@ struct TowerSpec {
     std::string imgFloor = "Tower/Tower0/Floor0_0.png";
 };
 
+// Enemy kinds of the fixtures.
+constexpr int WALKER = 30;  // land, speed 1, health 100, bounty 7
+constexpr int FLYER = 31;   // air, speed 1, health 100, bounty 9
+
 class BattleTest : public BootedGame {
 protected:
-    // Enemy kinds of the fixtures.
-    static constexpr int WALKER = 30;  // land, speed 1, health 100, bounty 7
-    static constexpr int FLYER = 31;   // air, speed 1, health 100, bounty 9
-
     void SetUp() override
     {
         BootedGame::SetUp();
