@@ -63,6 +63,10 @@ protected:
         keel::Files::getInstance()->setSearchPaths({content.path(), sounds.path(), HALYARD_RESOURCES});
         writeEnemy(WALKER, EnemyType::LAND, 1.0F, 100.0F, 7);
         writeEnemy(FLYER, EnemyType::AIR, 1.0F, 100.0F, 9);
+        // Every enemy walks one 20 × 30 frame under a 40 × 6 health bar.
+        writePicture("Enemy0_0.png", 20, 30);
+        writePicture("HealthProgressBar.png", 40, 6);
+        writePicture("HealthProgressBarBg.png", 40, 6);
         // The game's explosion and status effects, so their creation is exercised.
         for (const char* name : {"Particle/Fire_Effect.plist", "Particle/Cold_Effect.plist",
                                  "Particle/Lightning_Effect.plist", "Particle/Robot_Explosion.plist"}) {
@@ -91,7 +95,7 @@ protected:
         e["Type"] = keel::Value(static_cast<int>(type));
         e["Speed"] = keel::Value(speed);
         e["Health"] = keel::Value(health);
-        e["NumFrame"] = keel::Value(0);
+        e["NumFrame"] = keel::Value(1);
         e["OffsetY"] = keel::Value(0.0F);
         e["Money"] = keel::Value(money);
         e["Img"] = keel::Value("Enemy0_");
@@ -214,11 +218,11 @@ protected:
               std::move(root), content);
     }
 
-    // A square picture of `pixels` on a side under that name.
-    void writePicture(const std::string& name, int pixels) const
+    // A white picture of that size under that name.
+    void writePicture(const std::string& name, int width, int height) const
     {
         content.write(name, "");
-        ASSERT_TRUE(keel::ImageCodec::savePng(keel::test::solidImage(pixels, pixels, keel::Rgba(255, 255, 255, 255)),
+        ASSERT_TRUE(keel::ImageCodec::savePng(keel::test::solidImage(width, height, keel::Rgba(255, 255, 255, 255)),
                                               content.file(name)));
     }
 
