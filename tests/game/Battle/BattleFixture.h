@@ -63,6 +63,7 @@ protected:
         keel::Files::getInstance()->setSearchPaths({content.path(), sounds.path(), HALYARD_RESOURCES});
         writeEnemy(WALKER, EnemyType::LAND, 1.0F, 100.0F, 7);
         writeEnemy(FLYER, EnemyType::AIR, 1.0F, 100.0F, 9);
+        content.write("Audio/PutTower.wav", "stand-in");
         // Every enemy walks one 20 × 30 frame under a 40 × 6 health bar.
         writePicture("Enemy0_0.png", 20, 30);
         writePicture("HealthProgressBar.png", 40, 6);
@@ -233,6 +234,16 @@ protected:
         CrossPlatform::setBoolForKey("CanShowMoneyHealthTutorial", false);
         game()->enterMap(map);
         game()->setState(GameState::PLAYING);
+    }
+
+    // How many times the sound effect was started.
+    size_t plays(const std::string& file) const
+    {
+        size_t count = 0;
+        for (const auto& e : recorder->getEvents()) {
+            count += e.call == keel::RecordingAudioBackend::Call::PLAY_EFFECT && e.file == file ? 1 : 0;
+        }
+        return count;
     }
 
     ObjectManager* objects() { return ObjectManager::getInstance(); }
