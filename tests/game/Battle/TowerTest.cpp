@@ -43,6 +43,7 @@ protected:
     void SetUp() override
     {
         BattleTest::SetUp();
+        // The circles and radar, should the generated sheet not provide them.
         writePicture("Tower/CircleFloor.png", 100, 100);
         writePicture("Tower/CircleRange.png", 100, 100);
         writePicture("Tower/Rada.png", 50, 50);
@@ -105,6 +106,19 @@ protected:
         return enemy;
     }
 
+    // The circles drawn as wide as the footprint and the range (uniformly scaled), the radar as
+    // wide as the range circle.
+    static void expectDiameters(const Tower* tower, float size, float range)
+    {
+        for (const HImage* image : {tower->imgCircleSize, tower->imgCircleRange, tower->imgRada}) {
+            ASSERT_GT(image->getContentSize().width, 0.0F);
+            EXPECT_FLOAT_EQ(image->getScaleX(), image->getScaleY());
+        }
+        EXPECT_FLOAT_EQ(tower->imgCircleSize->getWidth(), size);
+        EXPECT_FLOAT_EQ(tower->imgCircleRange->getWidth(), range);
+        EXPECT_FLOAT_EQ(tower->imgRada->getWidth(), range);
+    }
+
     // The whole percentage the progress label shows.
     static int percentShown(const Tower* tower)
     {
@@ -129,10 +143,8 @@ TEST_F(TowerTest, ConstructionStacksThePicturesScaledToTheRecord)
         ASSERT_NE(order[i], nullptr) << i;
         EXPECT_EQ(tower->getChildren()[i].get(), order[i]) << i;
     }
-    // Footprint 1.5 cells: 30 units across a 100-pixel picture; range 3 cells: 60 units.
-    EXPECT_FLOAT_EQ(tower->imgCircleSize->getScale(), 0.3F);
-    EXPECT_FLOAT_EQ(tower->imgCircleRange->getScale(), 0.6F);
-    EXPECT_FLOAT_EQ(tower->imgRada->getScale(), 1.2F);
+    // Footprint 1.5 cells: 30 units across; range 3 cells: 60 units; the radar as wide.
+    expectDiameters(tower, 30.0F, 60.0F);
     EXPECT_EQ(tower->imgCircleSize->getColor(), GameConst::COLOR_CIRCLE);
     EXPECT_EQ(tower->imgCircleRange->getColor(), GameConst::COLOR_CIRCLE);
     EXPECT_FALSE(tower->imgRada->isVisible());
@@ -234,9 +246,7 @@ TEST_P(TowerUpgradeTest, AnUpgradeCountsDownThenTakesTheNextLevel)
     EXPECT_FALSE(tower->labelProgress->isVisible());
     EXPECT_EQ(plays("Audio/Upgrade.wav"), 1U);
     EXPECT_EQ(tower->dataTower->getLevel(), c.nextLevel ? 1 : 0);
-    EXPECT_FLOAT_EQ(tower->imgCircleRange->getScale(), c.nextLevel ? 0.8F : 0.6F);
-    EXPECT_FLOAT_EQ(tower->imgCircleSize->getScale(), c.nextLevel ? 0.4F : 0.3F);
-    EXPECT_FLOAT_EQ(tower->imgRada->getScale(), c.nextLevel ? 1.6F : 1.2F);
+    expectDiameters(tower, c.nextLevel ? 40.0F : 30.0F, c.nextLevel ? 80.0F : 60.0F);
     EXPECT_EQ(tower->imgTower->getTexture() != turret, c.nextLevel);
     EXPECT_EQ(tower->imageFloor->getTexture(), keel::TextureCache::getInstance()->addImage(c.floorAfter));
 }
