@@ -1,11 +1,18 @@
 # --- content lint: the generated configuration must keep every rule of the data -----------
 if(TARGET halyard_lint)
-  add_test(NAME content_lint COMMAND halyard_lint ${HALYARD_RESOURCES_DIR} ${CMAKE_SOURCE_DIR}/Classes)
+  add_test(NAME content_lint COMMAND halyard_lint ${HALYARD_RESOURCES_DIR} ${CMAKE_SOURCE_DIR}/Classes
+                                     --manifest ${CMAKE_SOURCE_DIR}/content/art/pictures.txt)
   # The lint's own tests run it over faulty copies of the generated configuration; the
   # compiler's tests compile small sources.
   target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint halyard_content_compiler
                                                    halyard_particle_compiler)
   add_dependencies(halyard_game_tests halyard_config halyard_particles_content)
+  # The picture lint's tests read the repository's code and manifest and the drawn pictures.
+  target_compile_definitions(halyard_game_tests PRIVATE HALYARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(TARGET halyard_art_content)
+    add_dependencies(halyard_game_tests halyard_art_content)
+    target_link_libraries(halyard_game_tests PRIVATE halyard_art_lib)
+  endif()
 endif()
 
 # --- JNI: test classes compiled by javac, and a Java VM only for the programs that need one --
