@@ -76,7 +76,9 @@ std::string text(const keel::ValueMap& map, const char* key)
 }  // namespace
 
 PictureLint::PictureLint(std::string resourcesDir, std::vector<std::string> codeFolders, std::string manifestPath)
-    : resourcesDir_(std::move(resourcesDir)), codeFolders_(std::move(codeFolders)), manifestPath_(std::move(manifestPath))
+    : resourcesDir_(std::move(resourcesDir)),
+      codeFolders_(std::move(codeFolders)),
+      manifestPath_(std::move(manifestPath))
 {}
 
 void PictureLint::report(const std::string& file, const std::string& key, const std::string& message)
@@ -218,8 +220,8 @@ void PictureLint::checkCode()
                 while (std::getline(font, line)) {
                     const size_t at = line.find("file=\"");
                     if (line.rfind("page ", 0) == 0 && at != std::string::npos) {
-                        const std::string page = name.substr(0, name.rfind('/') + 1) +
-                                                 line.substr(at + 6, line.find('"', at + 6) - at - 6);
+                        const std::string page =
+                            name.substr(0, name.rfind('/') + 1) + line.substr(at + 6, line.find('"', at + 6) - at - 6);
                         if (files_.count(page) == 0) {
                             report(where, "\"" + name + "\"", "its page \"" + page + "\" is missing");
                         }
@@ -242,8 +244,6 @@ void PictureLint::checkCode()
                 }
             }
         }
-}
-}
     }
 }
 
