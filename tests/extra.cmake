@@ -92,3 +92,20 @@ if(TARGET halyard_fx_sheet)
   add_test(NAME effect_sheet COMMAND halyard_fx_sheet ${HALYARD_RESOURCES_DIR} ${CMAKE_CURRENT_BINARY_DIR}/effects.png)
   set_tests_properties(effect_sheet PROPERTIES FAIL_REGULAR_EXPRESSION "cannot|no usable texture")
 endif()
+
+# --- captures of the splash, the world map, three battles, the upgrade panel, the win and the
+# lose screen at 16:9 and 4:3; none blank, no two the same. The contact sheet of every picture.
+if(TARGET halyard_shots AND TARGET halyard_art)
+  set(HALYARD_SHOTS ${CMAKE_BINARY_DIR}/shots)
+  add_test(NAME halyard_shots_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${HALYARD_SHOTS})
+  add_test(NAME halyard_shots_16x9 COMMAND halyard_shots ${HALYARD_RESOURCES_DIR} ${HALYARD_SHOTS} 1280x720 16x9)
+  add_test(NAME halyard_shots_4x3 COMMAND halyard_shots ${HALYARD_RESOURCES_DIR} ${HALYARD_SHOTS} 1280x960 4x3)
+  add_test(NAME halyard_shots_differ COMMAND halyard_shots --check ${HALYARD_SHOTS})
+  set_tests_properties(halyard_shots_clean PROPERTIES FIXTURES_SETUP halyard_shots_clean)
+  set_tests_properties(halyard_shots_16x9 halyard_shots_4x3 PROPERTIES TIMEOUT 240
+                       FIXTURES_REQUIRED halyard_shots_clean FIXTURES_SETUP halyard_shots)
+  set_tests_properties(halyard_shots_differ PROPERTIES FIXTURES_REQUIRED halyard_shots)
+  add_test(NAME contact_sheet
+           COMMAND halyard_art ${CMAKE_SOURCE_DIR}/content ${HALYARD_RESOURCES_DIR} --key ${HALYARD_TEXTURE_KEY}
+                   --fonts ${HALYARD_FONT_BOLD} ${HALYARD_FONT_REGULAR} --contact ${CMAKE_BINARY_DIR}/contact-sheet.png)
+endif()
