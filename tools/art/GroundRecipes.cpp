@@ -451,7 +451,7 @@ void worldMap(Canvas& k, const E& e, const C& c)
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
-    blotches(k, {1, 1, 1, 1}, {0, 0, 0, 1}, 4242, 500, 0.12);
+    blotches(k, themeColour(c, "meadow", "light"), themeColour(c, "forest", "dark"), 4242, 160, 0.1);
     Scatter rnd(99);
     auto nodeY = [&](int i) { return h - (NODES[i][1] + 50); };
     // A river across the meadow and forest, the canal of the desert.
