@@ -44,9 +44,14 @@ if(TARGET keel_jni_tests)
 endif()
 # The device's Java layer, stood in for by tests/android/java: its classes find the game's
 # native functions by their exported names, as the device's VM does, so the program exports them.
+# Its platform facade is the Android build's: CrossPlatform compiled with HALYARD_ANDROID comes
+# first, so the game's library does not bring its desktop one.
 if(TARGET halyard_android_tests)
   target_link_libraries(halyard_android_tests PRIVATE halyard_test_jvm)
   set_target_properties(halyard_android_tests PROPERTIES ENABLE_EXPORTS ON)
+  set(HALYARD_ANDROID_FACADE ${CMAKE_SOURCE_DIR}/Classes/Platform/CrossPlatform.cpp)
+  target_sources(halyard_android_tests PRIVATE ${HALYARD_ANDROID_FACADE})
+  set_source_files_properties(${HALYARD_ANDROID_FACADE} PROPERTIES COMPILE_DEFINITIONS HALYARD_ANDROID=1)
 endif()
 
 # --- the desktop program runs headless and captures its last frame as a PNG -----------------

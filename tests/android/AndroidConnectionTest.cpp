@@ -278,7 +278,6 @@ TEST_F(AndroidConnectionTest, NoCallLeavesALocalReferenceBehind)
 TEST_F(AndroidConnectionTest, TheVoidAnalyticsCallRaisesNoCheckedJniWarning)
 {
     keel::test::StreamCapture output;
-    CrossPlatform::setConnection(std::make_unique<AndroidConnection>());
     for (int i = 0; i < 3; ++i) {
         CrossPlatform::logGoogleAnalytic("Click Ads", "Money", "");
     }
@@ -287,12 +286,12 @@ TEST_F(AndroidConnectionTest, TheVoidAnalyticsCallRaisesNoCheckedJniWarning)
     EXPECT_EQ(takeCalls(),
               "logGoogleAnalytic(Click Ads|Money|)\nlogGoogleAnalytic(Click Ads|Money|)\n"
               "logGoogleAnalytic(Click Ads|Money|)");
-    CrossPlatform::setConnection(nullptr);
 }
 
 TEST_F(AndroidConnectionTest, TypedSettingsWorkEndToEndOverTheJavaStore)
 {
-    CrossPlatform::setConnection(std::make_unique<AndroidConnection>());
+    // This program's facade is the Android build's: its first connection is the JNI one.
+    EXPECT_NE(dynamic_cast<AndroidConnection*>(CrossPlatform::getConnection()), nullptr);
     EXPECT_TRUE(CrossPlatform::isAndroid());
     EXPECT_EQ(CrossPlatform::getIntForKey("Level", 0), 0);
     EXPECT_TRUE(CrossPlatform::getBoolForKey("InfoTower3", true));
@@ -315,7 +314,6 @@ TEST_F(AndroidConnectionTest, TypedSettingsWorkEndToEndOverTheJavaStore)
     EXPECT_EQ(CrossPlatform::getIntForKey("Star2", 0), 2);
     CrossPlatform::setKeychainData("Hard2", "-1");
     EXPECT_TRUE(CrossPlatform::getBoolForKey("Hard2", false));
-    CrossPlatform::setConnection(nullptr);
 }
 
 TEST_F(AndroidConnectionTest, PixelQueriesRenderTheNodeAndAskInItsOwnCoordinates)
@@ -401,10 +399,8 @@ TEST_P(AndroidConnectionDefaultsTest, EveryOperationFallsBackToItsDefault)
         }
     }
     // The typed reads over a store that cannot be reached give 0 and false, whatever the default.
-    CrossPlatform::setConnection(std::make_unique<AndroidConnection>());
     EXPECT_EQ(CrossPlatform::getIntForKey("Level", 5), 0);
     EXPECT_FALSE(CrossPlatform::getBoolForKey("CanShowTutorial", true));
-    CrossPlatform::setConnection(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Unreachable, AndroidConnectionDefaultsTest,

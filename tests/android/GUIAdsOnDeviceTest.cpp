@@ -11,7 +11,6 @@
 #include "GUI/GUIAds.h"
 #include "Halyard/HLayerMgr.h"
 #include "LoopbackServer.h"
-#include "Platform/AndroidConnection.h"
 #include "Platform/CrossPlatform.h"
 #include "TestPictures.h"
 #include "render/ImageCodec.h"
@@ -32,7 +31,6 @@ TEST_F(GUIAdsOnDeviceTest, TheDeviceNamesTheInstalledPackagesAndOpensTheLink)
     content.write(GUIAds::CLOSE_BUTTON, png(60, 60));
     content.write("WhiteBlank1x1.png", png(1, 1));
     HLayerMgr::rootScene = headless.scene();
-    CrossPlatform::setConnection(std::make_unique<AndroidConnection>());
     keel::test::LoopbackServer server;
     const std::string picture = png(400, 300);
     server.server().Get("/icons/reef.png", [&picture](const httplib::Request&, httplib::Response& response) {
@@ -63,7 +61,6 @@ TEST_F(GUIAdsOnDeviceTest, TheDeviceNamesTheInstalledPackagesAndOpensTheLink)
     EXPECT_EQ(takeCalls(),
               "isPackageInstalled(com.example.installed)\nisPackageInstalled(com.example.reef)\n"
               "openLink(https://reef.example/)");
-    CrossPlatform::setConnection(nullptr);
     HLayerMgr::rootScene = nullptr;
 }
 
