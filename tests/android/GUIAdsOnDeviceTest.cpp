@@ -1,8 +1,6 @@
 // The cross-promotion panel on the device's side of the platform: the stand-in Java layer says
 // which packages are installed and receives the link the player opens.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include "Halyard/HLayerMgr.h"
 #include "LoopbackServer.h"
 #include "Platform/CrossPlatform.h"
+#include "StepUntil.h"
 #include "TestPictures.h"
 #include "render/ImageCodec.h"
 
@@ -49,12 +48,7 @@ TEST_F(GUIAdsOnDeviceTest, TheDeviceNamesTheInstalledPackagesAndOpensTheLink)
     keel::Ref<GUIAds> ads = GUIAds::create();
     ads->setServerAddress(server.url(""));
     ads->showGUI();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!ads->isVisible() && std::chrono::steady_clock::now() < deadline) {
-        headless.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(ads->isVisible());
+    ASSERT_TRUE(keel::test::stepUntil(headless, [&ads]() { return ads->isVisible(); }));
     EXPECT_EQ(ads->getLink(), "https://reef.example/");
     headless.tapDesign(keel::Vec2(640, 360));
     EXPECT_FALSE(ads->isShown());

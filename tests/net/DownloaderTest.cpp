@@ -16,7 +16,7 @@
 
 #include "HeadlessApp.h"
 #include "LoopbackServer.h"
-#include "NetTestSupport.h"
+#include "StepUntil.h"
 #include "TempDir.h"
 #include "net/Downloader.h"
 

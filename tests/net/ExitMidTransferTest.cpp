@@ -21,7 +21,7 @@
 
 #include "HeadlessApp.h"
 #include "LoopbackServer.h"
-#include "NetTestSupport.h"
+#include "StepUntil.h"
 #include "net/Downloader.h"
 #include "net/HttpClient.h"
 

@@ -13,7 +13,7 @@
 
 #include "HeadlessApp.h"
 #include "LoopbackServer.h"
-#include "NetTestSupport.h"
+#include "StepUntil.h"
 #include "net/HttpClient.h"
 
 namespace keel {

@@ -13,7 +13,7 @@
 #include <openssl/x509.h>
 
 #include "HeadlessApp.h"
-#include "NetTestSupport.h"
+#include "StepUntil.h"
 #include "TempDir.h"
 #include "net/Downloader.h"
 #include "net/HttpClient.h"

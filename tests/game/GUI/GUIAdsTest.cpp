@@ -7,7 +7,6 @@
 // directory.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,7 +16,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +27,7 @@
 #include "LoopbackServer.h"
 #include "Platform/CrossPlatform.h"
 #include "Platform/DesktopConnection.h"
+#include "StepUntil.h"
 #include "TempDir.h"
 #include "TestPictures.h"
 #include "net/HttpClient.h"
@@ -128,19 +127,10 @@ protected:
 
     std::string icon(const std::string& path) const { return server.url(path); }
 
-    // Frames (completions arrive through the main-thread queue) until `done`, for at most 15 s.
     template <class Condition>
     bool stepUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            headless.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return keel::test::stepUntil(headless, done);
     }
 
     // Shows the panel and steps until the server's answer has been taken in.

@@ -10,6 +10,7 @@
 #include "Halyard/Utility/HDownloadFile.h"
 #include "HeadlessApp.h"
 #include "LoopbackServer.h"
+#include "StepUntil.h"
 #include "io/Files.h"
 
 namespace {
@@ -24,19 +25,10 @@ std::string readFile(const std::string& path)
 
 class HDownloadFileTest : public ::testing::Test {
 protected:
-    // Steps frames (completions arrive through the main-thread queue) until `done` or a deadline.
     template <class Condition>
     bool stepUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            headless.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return keel::test::stepUntil(headless, done);
     }
 
     keel::test::HeadlessApp headless;

@@ -1,5 +1,5 @@
-// Shared by the network tests: steps the headless app (which drains the main-thread queue)
-// until a condition holds or a generous deadline passes.
+// Steps the headless app (which drains the main-thread queue, where the completions of
+// transfers and background loads arrive) until a condition holds or a generous deadline passes.
 #pragma once
 
 #include <chrono>
