@@ -423,13 +423,15 @@ void Tower::updateReady(float dt)
     } else if (r < rotationTarget) {
         setRotation(r + TURN_PER_FRAME > rotationTarget ? rotationTarget : r + TURN_PER_FRAME);
     }
-    // 2., 3. The enemies in range, in creation order (strictly inside the range).
+    // 2., 3. The enemies in range, in creation order (strictly inside the range; compared
+    // squared, which orders the same).
     const EnemyList& enemies = ObjectManager::getInstance()->listEnemy;
     const float range = getRangeDistance();
+    const float rangeSquared = range * range;
     const keel::Vec2 here = getPosition();
     EnemyList inRange;
     for (const keel::Ref<Enemy>& enemy : enemies) {
-        if (!enemy->isDead && !isExcluded(enemy) && range > here.distance(enemy->getPosition())) {
+        if (rangeSquared > here.distanceSquared(enemy->getPosition()) && !enemy->isDead && !isExcluded(enemy)) {
             inRange.push_back(enemy);
         }
     }
