@@ -21,15 +21,15 @@ public:
     int getHealth() const { return health; }
     // The wave now playing, from 1 (the battle shows the next one when a wave is cleared).
     void setCurWave(int wave) { curWave = wave; }
-    int getCurWave() const { return curWave; }
-    // Seconds before the wave starts, truncated to whole seconds (the battle's countdown).
+    // Seconds before the wave starts, shown truncated to whole seconds (the battle's countdown).
     void setCountdown(float seconds) { countdown = static_cast<int>(seconds); }
-    int getCountdown() const { return countdown; }
     void updateState(GameState state) { lastState = state; }
     // Shows, places and animates or hides the tutorial hand; the shell has none yet.
     void setVisibleHand(bool /*visible*/, int /*step*/, const keel::Vec2& /*point*/) {}
     GameState getLastState() const { return lastState; }
 
+    int curWave = 0;    // wave number shown
+    int countdown = 0;  // whole seconds shown on the countdown
     // Money and health still to pay out after a rewarded advertisement.
     int bonusMoney = 0;
     int bonusHealth = 0;
@@ -37,7 +37,5 @@ public:
 private:
     int money = 0;
     int health = 0;
-    int curWave = 0;
-    int countdown = 0;
     GameState lastState = GameState::NONE;
 };

@@ -62,7 +62,7 @@ TEST_P(ObjectManagerCountdownTest, ACountdownOfSixRunsOnBattleTime)
     objects()->changeSpeed(c.fast);
     enter(5);
     headless.step(120);
-    EXPECT_EQ(hud()->getCountdown(), c.countdownAfterTwoSeconds);
+    EXPECT_EQ(hud()->countdown, c.countdownAfterTwoSeconds);
     EXPECT_EQ(objects()->numEnemy, 0);
     const int frames = stepUntilEnemies(1);
     ASSERT_GT(frames, 0);
@@ -169,11 +169,11 @@ TEST_F(ObjectManagerTest, TheNextWaveStartsOnlyAfterTheLastEnemyIsGone)
     headless.step();
     EXPECT_EQ(objects()->getIdWave(), 1);
     EXPECT_EQ(headless.log().count("init new wave"), 1U);
-    EXPECT_EQ(hud()->getCurWave(), 2);
+    EXPECT_EQ(hud()->curWave, 2);
     // The new wave has its own countdown.
     EXPECT_FLOAT_EQ(objects()->timeStartWave, 4.0F);
     headless.advance(2.0F);
-    EXPECT_EQ(hud()->getCountdown(), 1);
+    EXPECT_EQ(hud()->countdown, 1);
     EXPECT_EQ(objects()->numEnemy, 1);
 }
 
