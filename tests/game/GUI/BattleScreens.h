@@ -30,6 +30,9 @@ protected:
         CrossPlatform::setBoolForKey("CanShowMoneyHealthTutorial", false);
         CrossPlatform::setBoolForKey("InfoTower" + id, false);
         boot();
+        // The home screens go as the play button's map loading takes them away.
+        gui()->guiMapInfo->hideGUI(false);
+        gui()->guiWorldMap->hideGUI(false);
         game()->enterMap(map);
     }
 

@@ -17,6 +17,9 @@
 #include "RecordingDevice.h"
 #include "ScreenContent.h"
 #include "io/Files.h"
+#include "render/TextureCache.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "scene/Node.h"
 
 class FlowScreens : public BootedGame {
@@ -107,6 +110,16 @@ protected:
         }
         recorder->clear();
         return lines;
+    }
+
+    // Whether the sprite shows the picture of that name (a frame of a loaded sheet, else the file).
+    static bool showsPicture(const keel::Sprite* sprite, const std::string& name)
+    {
+        if (const keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->findFrame(name)) {
+            return sprite->showsFrame(frame);
+        }
+        const keel::Texture* texture = keel::TextureCache::getInstance()->findTexture(name);
+        return texture != nullptr && sprite->getTexture() == texture;
     }
 
     // The tags of the container's images that are visible now.

@@ -270,7 +270,9 @@ TEST_F(FlowScreens, HomeAndReplayLeaveTheResultScreens)
         HBaseGUI* screen = win ? static_cast<HBaseGUI*>(gui()->guiWin.get()) : gui()->guiLose.get();
         heard();
         tapNode(screen->getImage(2));
-        EXPECT_EQ(heard(), std::vector<std::string>{"effect Audio/BtnTouch.wav"});
+        // The click, then the world map's own music.
+        EXPECT_EQ(heard(),
+                  (std::vector<std::string>{"effect Audio/BtnTouch.wav", "stop music", "music Audio/Home.mp3 loop"}));
         EXPECT_FALSE(screen->isShown());
         EXPECT_TRUE(gui()->guiWorldMap->isShown());
         EXPECT_EQ(game()->getState(), GameState::NONE);
