@@ -114,14 +114,14 @@ TEST_F(MapInfoScreens, PlayGoesOnlyFromAnOpenMap)
     CrossPlatform::setIntForKey("Level", 1);
     boot();
     bar()->showGUI(5);
-    headless.advance(0.5F);
-    const uint64_t frame = play()->getFrame() != nullptr ? 1 : 0;
-    EXPECT_EQ(frame, 1U);
+    // A closed map's play button stands still and takes no touch.
+    EXPECT_EQ(play()->countRunningActions(), 0U);
     tapNode(play());
     EXPECT_TRUE(bar()->isShown());
     EXPECT_FALSE(gui()->guiLoadingMap->isShown());
 
     bar()->showGUI(1);
+    EXPECT_EQ(play()->countRunningActions(), 1U);
     heard();
     tapNode(play());
     EXPECT_EQ(heard().front(), "effect Audio/BtnPlay.wav");
