@@ -30,8 +30,8 @@ public:
     void onTouchImage(HImage* image, keel::Touch* touch) override;
 
 private:
-    std::vector<keel::Vec2> listPosition;    // the 20 node places, shifted
-    HImage* imgSelect = nullptr;             // the marker; not owned
-    HContainer* starContainer = nullptr;     // not owned
-    HSheetAnimation* animSelect = nullptr;   // the glow; not owned
+    std::vector<keel::Vec2> listPosition;   // the 20 node places, shifted
+    HImage* imgSelect = nullptr;            // the marker; not owned
+    HContainer* starContainer = nullptr;    // not owned
+    HSheetAnimation* animSelect = nullptr;  // the glow; not owned
 };

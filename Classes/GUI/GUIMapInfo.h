@@ -31,10 +31,10 @@ public:
     void onTouchSheetAnimation(HSheetAnimation* animation, keel::Touch* touch) override;
 
 private:
-    HLabel* lblMapName = nullptr;  // not owned
-    HLabel* lblScore = nullptr;    // not owned
-    HLabel* lblHealth = nullptr;   // not owned
-    HLabel* lblWave = nullptr;     // not owned
+    HLabel* lblMapName = nullptr;          // not owned
+    HLabel* lblScore = nullptr;            // not owned
+    HLabel* lblHealth = nullptr;           // not owned
+    HLabel* lblWave = nullptr;             // not owned
     HContainer* containerIcons = nullptr;  // tower icons and the mini map; not owned
     HSheetAnimation* btnPlay = nullptr;    // not owned
     HImage* btnNormal = nullptr;           // not owned

@@ -62,8 +62,9 @@ void GUIWorldMap::showGUI()
     const keel::Size size = HUtility::getVisibleSize();
     // Slides down by 50 over a second and snaps back, for ever.
     imgRuler->stopAllActions();
-    imgRuler->runAction(keel::RepeatForever::create(keel::Sequence::create(
-        keel::MoveTo::create(1.0F, keel::Vec2(size.width, -50.0F)), keel::MoveTo::create(0.0F, keel::Vec2(size.width, 0.0F)))));
+    imgRuler->runAction(
+        keel::RepeatForever::create(keel::Sequence::create(keel::MoveTo::create(1.0F, keel::Vec2(size.width, -50.0F)),
+                                                           keel::MoveTo::create(0.0F, keel::Vec2(size.width, 0.0F)))));
 
     const int level = GameManager::getInstance()->getLevel();
     const keel::Vec2 place = containerWorldMap->showMapInfo(level);

@@ -28,8 +28,8 @@ public:
     void scrollViewDidZoom(keel::ScrollView* view) override;
 
 private:
-    keel::Ref<keel::ScrollView> scrollView;  // a child of the screen
-    keel::Ref<HImage> imgBackground;         // the scroll view's content
+    keel::Ref<keel::ScrollView> scrollView;          // a child of the screen
+    keel::Ref<HImage> imgBackground;                 // the scroll view's content
     ContainerWorldMap* containerWorldMap = nullptr;  // owned by the container list
     HImage* imgRuler = nullptr;                      // not owned
     HImage* imgBar = nullptr;                        // not owned

@@ -18,9 +18,9 @@
 #include "ScreenContent.h"
 #include "io/Files.h"
 #include "render/TextureCache.h"
+#include "scene/Node.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
-#include "scene/Node.h"
 
 class FlowScreens : public BootedGame {
 protected:

@@ -43,9 +43,9 @@ TEST_P(GUIMapInfoLayoutTest, NumbersTowersAndMiniMapOfTheMap)
         const DataMap* data = DataManager::getInstance()->getDataMap(map);
         ASSERT_NE(data, nullptr);
         bar()->showGUI(map);
-        EXPECT_EQ(numbers(), (std::vector<std::string>{std::to_string(map + 1), map == 2 ? "17" : "0",
-                                                       std::to_string(data->getHealth()),
-                                                       std::to_string(data->getNumWave())}))
+        EXPECT_EQ(numbers(),
+                  (std::vector<std::string>{std::to_string(map + 1), map == 2 ? "17" : "0",
+                                            std::to_string(data->getHealth()), std::to_string(data->getNumWave())}))
             << map;
         // Six places from the right: the map's towers in its order, then locks; the mini map last.
         const auto& images = icons()->getImages();
