@@ -21,7 +21,8 @@ constexpr float NODE_PLACES[ContainerWorldMap::NUM_MAP][2] = {
 
 std::string nodePicture(int map, bool open)
 {
-    return "GUI/GUIHome/" + std::to_string(map) + (open ? ".png" : "_.png");
+    // A closed map's picture has "_" after the number.
+    return "GUI/GUIHome/" + std::to_string(map) + (open ? "" : "_") + ".png";
 }
 
 }  // namespace
