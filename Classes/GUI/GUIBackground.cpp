@@ -1,6 +1,7 @@
 #include "GUI/GUIBackground.h"
 
 #include "Data/DataManager.h"
+#include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
 #include "Halyard/HLayerMgr.h"
 #include "Halyard/Utility/HUtility.h"
@@ -120,6 +121,10 @@ void GUIBackground::finishZoom(float /*dt*/)
     const DataMap* data = DataManager::getInstance()->getDataMap(idMap);
     if (data != nullptr) {
         scrollView->animateContentOffset(data->getPos(), SCROLL_DURATION);
+    }
+    GUIControl* hud = GUIManager::getInstance()->guiControl;
+    if (hud->isTutorial) {
+        hud->setVisibleHand(true, 0, keel::Vec2());
     }
 }
 

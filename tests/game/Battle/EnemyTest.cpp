@@ -1,5 +1,6 @@
 // Enemies: construction, path durations by map, speed under slows and the battle speed, lanes,
 // turning, the health bar, burning, chill and the electric effect, death and removal.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -151,8 +152,8 @@ class EnemyWalkTest : public EnemyTest, public ::testing::WithParamInterface<Wal
 TEST_P(EnemyWalkTest, TheRealTimeToWalkIsTheDurationOverTheEffectiveSpeed)
 {
     const WalkCase& c = GetParam();
-    objects()->changeSpeed(c.fast);
     enterWith(c.map, straightPath(50, c.destinations));
+    objects()->changeSpeed(c.fast);  // after entering: the HUD starts every battle at normal speed
     const keel::Ref<Enemy> enemy = walk(WALKER);
     ASSERT_TRUE(enemy);
     const int frames = framesUntilRemoved(enemy, 20000);
@@ -323,8 +324,8 @@ class EnemyBurnTest : public EnemyTest, public ::testing::WithParamInterface<Bur
 TEST_P(EnemyBurnTest, BurningTakesAnAmountEveryFrameScaledByTheBattleSpeed)
 {
     const BurnCase& c = GetParam();
-    objects()->changeSpeed(c.fast);
     enterWith(5, straightPath(50));
+    objects()->changeSpeed(c.fast);  // after entering: the HUD starts every battle at normal speed
     Enemy* enemy = walk(WALKER);
     ASSERT_NE(enemy, nullptr);
     const float full = enemy->getHealth();
@@ -359,9 +360,12 @@ TEST_F(EnemyTest, ABurnThatEmptiesTheHealthKillsInThatFrameAndPays)
     EXPECT_TRUE(enemy->isDead);
     EXPECT_EQ(hud()->getMoney(), 17);
     // The explosion goes off where the enemy stood, on the effects layer.
+    // (The HUD's holder of a dragged tower lies there too.)
     keel::Node* effects = HLayerMgr::getInstance()->getLayer(4);
-    ASSERT_FALSE(effects->getChildren().empty());
-    EXPECT_EQ(effects->getChildren().back()->getPosition(), enemy->getPosition());
+    const auto& children = effects->getChildren();
+    EXPECT_TRUE(std::any_of(children.begin(), children.end(), [&](const keel::Ref<keel::Node>& child) {
+        return child.get() != hud()->dragContainer.get() && child->getPosition() == enemy->getPosition();
+    }));
 }
 
 TEST_F(EnemyTest, AChillSlowsForOneSecondOfBattleTimeAndShowsOneSecondMore)

@@ -59,8 +59,8 @@ TEST_P(ObjectManagerCountdownTest, ACountdownOfSixRunsOnBattleTime)
     const CountdownCase& c = GetParam();
     writeMap(5, {straightPath(50)}, 1);
     writeWave(5, 0, {{1.0F, 6.0F, 1, {{WALKER, 0, 1}}}});
+    enter(5);  // the HUD starts every battle at normal speed
     objects()->changeSpeed(c.fast);
-    enter(5);
     headless.step(120);
     EXPECT_EQ(hud()->countdown, c.countdownAfterTwoSeconds);
     EXPECT_EQ(objects()->numEnemy, 0);
@@ -463,15 +463,23 @@ TEST_F(ObjectManagerTest, AMissingMapGivesABattleWithoutObjectsOrEnemies)
 
 // --- the game manager's orders --------------------------------------------------------------
 
-// Notes what the HUD had last been told when the battle was told to silence this tower.
+// What the HUD shows of the battle's state: which of play and pause, and the countdown's words.
+using HudShows = std::pair<bool, std::string>;
+HudShows hudShows()
+{
+    const GUIControl* hud = GUIManager::getInstance()->guiControl;
+    return {hud->isPlaying, hud->lblCountdown->getString()};
+}
+
+// Notes what the HUD showed when the battle was told to silence this tower.
 class SoundTower : public Tower {
 public:
     void enableSoundShoot(bool enable) override
     {
-        calls.emplace_back(enable, GUIManager::getInstance()->guiControl->getLastState());
+        calls.emplace_back(enable, hudShows());
         soundId = 0;
     }
-    std::vector<std::pair<bool, GameState>> calls;
+    std::vector<std::pair<bool, HudShows>> calls;
 };
 
 TEST_F(ObjectManagerTest, SetStateTellsTheBattleBeforeTheHud)
@@ -485,12 +493,13 @@ TEST_F(ObjectManagerTest, SetStateTellsTheBattleBeforeTheHud)
     objects()->listTower.push_back(tower);
     for (GameState state : {GameState::PAUSED, GameState::WIN, GameState::LOSE, GameState::NONE}) {
         game()->setState(GameState::PLAYING);
+        const HudShows playing = hudShows();
         tower->soundId = 5;
         tower->calls.clear();
         game()->setState(state);
         ASSERT_EQ(tower->calls.size(), 1U);
         EXPECT_FALSE(tower->calls[0].first);
-        EXPECT_EQ(tower->calls[0].second, GameState::PLAYING) << "the HUD heard of the new state first";
+        EXPECT_EQ(tower->calls[0].second, playing) << "the HUD heard of the new state first";
     }
     // Playing leaves a playing sound alone, and a tower without one is not told.
     tower->soundId = 5;

@@ -211,7 +211,14 @@ TEST_P(GameManagerStateTest, SetStatePassesTheStateToBattleAndHud)
         game()->setState(GetParam());
         EXPECT_EQ(game()->getState(), GetParam());
         EXPECT_FLOAT_EQ(move->getSpeed(), GetParam() == GameState::PLAYING ? enemy->getSpeed() : 0.0F);
-        EXPECT_EQ(gui()->guiControl->getLastState(), GetParam());
+        // The HUD shows it: play or pause, and the countdown's words (no wave is pending).
+        const GUIControl* hud = gui()->guiControl;
+        if (GetParam() == GameState::PLAYING || GetParam() == GameState::PAUSED) {
+            EXPECT_EQ(hud->btnPlay->isVisible(), GetParam() == GameState::PLAYING);
+            EXPECT_EQ(hud->btnPause->isVisible(), GetParam() == GameState::PAUSED);
+        }
+        const char* words = GetParam() == GameState::WIN ? "WIN" : GetParam() == GameState::LOSE ? "LOSE" : "DEFENDING";
+        EXPECT_EQ(hud->lblCountdown->getString(), words);
     }
 }
 
@@ -328,7 +335,7 @@ TEST_P(GameManagerEnterTest, ChoosesTutorialTowerInformationOrTheOpeningZoom)
     EXPECT_EQ(gui()->guiMoneyHealthTutorial->isShown(), c.tutorial) << c.name;
     EXPECT_EQ(gui()->guiGunInfo->isShown(), !c.info.empty()) << c.name;
     if (!c.info.empty()) {
-        EXPECT_EQ(gui()->guiGunInfo->getListIdTower(), c.info) << c.name;
+        EXPECT_EQ(gui()->guiGunInfo->listIdTower, c.info) << c.name;
     }
     // The opening zoom starts at once only when nothing is introduced first.
     const bool zoom = !c.tutorial && c.info.empty();
@@ -365,7 +372,7 @@ TEST_F(BootedGame, EnteringMapZeroTwice)
     game()->clearMap();
     game()->enterMap(0);
     EXPECT_TRUE(gui()->guiGunInfo->isShown());
-    EXPECT_EQ(gui()->guiGunInfo->getListIdTower(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(gui()->guiGunInfo->listIdTower, (std::vector<int>{0, 1}));
     EXPECT_FALSE(gui()->guiMoneyHealthTutorial->isShown());
 }
 

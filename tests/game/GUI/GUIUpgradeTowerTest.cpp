@@ -1,0 +1,233 @@
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "BattleScreens.h"
+#include "Data/DataTower.h"
+#include "GUI/GUIUpgradeTower.h"
+#include "Halyard/Utility/HLocalizedString.h"
+
+namespace {
+
+using keel::Vec2;
+
+// --- the figures of a record -------------------------------------------------------------------
+
+DataTower::Stats stats(TowerType type, float damage, int barrels, float range, float fireTime)
+{
+    DataTower::Stats s;
+    s.type = type;
+    s.damage = damage;
+    s.numBarrel = barrels;
+    s.range = range;
+    s.fireTime = fireTime;
+    return s;
+}
+
+struct StrengthCase {
+    const char* name;
+    DataTower::Stats stats;
+    int strength;
+};
+
+TEST(GUIUpgradeTowerFigures, StrengthByKind)
+{
+    const StrengthCase cases[] = {
+        {"gun: damage × barrels × range / fire time", stats(TowerType::GUN, 10, 2, 3, 0.5F), 120},
+        {"tank as the gun", stats(TowerType::TANK, 7, 1, 4, 0.3F), 93},  // 93.33 truncated
+        {"electricity: × 5 / 0.034, whatever the fire time", stats(TowerType::ELECTRICITY, 2, 1, 8, 9.0F), 2352},
+        {"fire: × (1 / fire time + 30) × 3", stats(TowerType::FIRE, 1, 1, 6, 0.5F), 576},
+        // Bad content must not make an undefined figure.
+        {"no fire time", stats(TowerType::GUN, 10, 1, 3, 0.0F), 2147483647},
+    };
+    for (const StrengthCase& c : cases) {
+        EXPECT_EQ(GUIUpgradeTower::strength(DataTower(0, 0, c.stats)), c.strength) << c.name;
+    }
+}
+
+TEST(GUIUpgradeTowerFigures, TheRefundIsSeventyPercentOfTheBuildCostTruncated)
+{
+    const std::pair<float, int> cases[] = {{100.0F, 70}, {85.0F, 59}, {730.0F, 511}, {1.0F, 0}, {0.0F, 0}};
+    for (const auto& [costBuild, refund] : cases) {
+        DataTower::Stats s;
+        s.costBuild = costBuild;
+        EXPECT_EQ(GUIUpgradeTower::sellPrice(DataTower(0, 0, s)), refund) << costBuild;
+    }
+}
+
+// --- the panel over a battle ---------------------------------------------------------------------
+
+class GUIUpgradeTowerTest : public BattleScreens {
+protected:
+    GUIUpgradeTower* panel() { return gui()->guiUpgradeTower; }
+    HImage* upgradeButton() { return panel()->getImage(GUIUpgradeTower::TAG_UPGRADE); }
+    HImage* sellButton() { return panel()->getImage(GUIUpgradeTower::TAG_SELL); }
+    int starsShown()
+    {
+        int shown = 0;
+        for (int i = 0; i < GUIUpgradeTower::STAR_COUNT; ++i) {
+            shown += panel()->getImage(GUIUpgradeTower::TAG_STAR + i)->isVisible() ? 1 : 0;
+        }
+        return shown;
+    }
+
+    // A gun tower built on the battlefield by a drag; its panel open once it is ready.
+    Tower* buildGun()
+    {
+        enterBattle(4);
+        settle();
+        spot = findSpot(0, true, {20, 20});
+        dragTower(0, spot);
+        EXPECT_EQ(battle()->listTower.size(), 1U);
+        return battle()->listTower.empty() ? nullptr : battle()->listTower[0].get();
+    }
+    void waitUntilReady(Tower* tower)
+    {
+        for (int frame = 0; frame < 60 * 10 && tower->state != Tower::STATE_READY; ++frame) {
+            headless.step();
+        }
+        ASSERT_EQ(tower->state, Tower::STATE_READY);
+    }
+
+    Vec2 spot;
+};
+
+TEST_F(GUIUpgradeTowerTest, ANewGunShowsOneStarItsFiguresAndDimmedButtonsWhileBuilding)
+{
+    Tower* tower = buildGun();
+    ASSERT_NE(tower, nullptr);
+    tapAt(screenOfMap(spot));
+    ASSERT_TRUE(panel()->isShown());
+    EXPECT_TRUE(panel()->hasNextLevel);
+    const DataTower* gun = record(0, 0);
+    EXPECT_EQ(starsShown(), 1);
+    EXPECT_EQ(panel()->labelName->getString(), gun->getName());
+    EXPECT_EQ(panel()->labelDamage->getString(),
+              HLocalizedString("LABEL_DAMAGE", "") + ":\n" + std::to_string(GUIUpgradeTower::strength(*gun)));
+    EXPECT_EQ(panel()->labelUpgradeTime->getString(), HUtility::toString(gun->getUpgradeTime()) + "s");
+    EXPECT_EQ(panel()->labelSellPrice->getString(), "$" + std::to_string(GUIUpgradeTower::sellPrice(*gun)));
+    EXPECT_EQ(panel()->labelUpgradePrice->getString(), "$" + std::to_string(static_cast<int>(gun->getCostUpgrade())));
+
+    // Building: neither button lights nor reacts.
+    ASSERT_EQ(tower->state, Tower::STATE_BUILDING);
+    EXPECT_EQ(upgradeButton()->getOpacity(), GUIUpgradeTower::DIMMED);
+    EXPECT_EQ(sellButton()->getOpacity(), GUIUpgradeTower::DIMMED);
+    const int money = hud()->getMoney();
+    tapAt(onScreen(sellButton()));
+    tapAt(onScreen(upgradeButton()));
+    EXPECT_EQ(battle()->listTower.size(), 1U);
+    EXPECT_EQ(hud()->getMoney(), money);
+    EXPECT_TRUE(panel()->isShown());
+
+    // The frame the tower is ready both light up.
+    waitUntilReady(tower);
+    headless.step();
+    EXPECT_EQ(upgradeButton()->getOpacity(), 255);
+    EXPECT_EQ(sellButton()->getOpacity(), 255);
+}
+
+TEST_F(GUIUpgradeTowerTest, TheUpgradeLightsUpTheFrameTheMoneyReachesItsPrice)
+{
+    Tower* tower = buildGun();
+    ASSERT_NE(tower, nullptr);
+    waitUntilReady(tower);
+    tapAt(screenOfMap(spot));
+    const int price = static_cast<int>(record(0, 0)->getCostUpgrade());
+    hud()->setMoney(price - 1);
+    headless.step();
+    EXPECT_EQ(upgradeButton()->getOpacity(), GUIUpgradeTower::DIMMED);
+    tapAt(onScreen(upgradeButton()));
+    EXPECT_EQ(tower->state, Tower::STATE_READY);  // a dimmed button ignores the touch
+    EXPECT_EQ(hud()->getMoney(), price - 1);
+
+    hud()->setMoney(price);
+    headless.step();
+    EXPECT_EQ(upgradeButton()->getOpacity(), 255);
+}
+
+TEST_F(GUIUpgradeTowerTest, UpgradingPaysAndStartsTheCountdownThenTheNextLevelShowsTwoStars)
+{
+    Tower* tower = buildGun();
+    ASSERT_NE(tower, nullptr);
+    waitUntilReady(tower);
+    tapAt(screenOfMap(spot));
+    const int money = hud()->getMoney();
+    const int clicks = plays("Audio/BtnTouch.wav");
+    tapAt(onScreen(upgradeButton()));
+    EXPECT_FALSE(panel()->isShown());
+    EXPECT_EQ(hud()->getMoney(), money - static_cast<int>(record(0, 0)->getCostUpgrade()));
+    EXPECT_EQ(tower->state, Tower::STATE_UPGRADING);
+    EXPECT_EQ(plays("Audio/BtnTouch.wav"), clicks + 1);
+
+    waitUntilReady(tower);
+    ASSERT_EQ(tower->dataTower, record(0, 1));
+    tapAt(screenOfMap(spot));
+    ASSERT_TRUE(panel()->isShown());
+    EXPECT_EQ(starsShown(), 2);
+    EXPECT_EQ(panel()->labelSellPrice->getString(), "$" + std::to_string(GUIUpgradeTower::sellPrice(*record(0, 1))));
+    // The buttons come back at their own size after the last bounce.
+    EXPECT_FLOAT_EQ(upgradeButton()->getScaleX(), 1.0F);
+}
+
+TEST_F(GUIUpgradeTowerTest, SellingRefundsSeventyPercentOfTheCurrentLevelAndRemovesTheTower)
+{
+    Tower* tower = buildGun();
+    ASSERT_NE(tower, nullptr);
+    waitUntilReady(tower);
+    tapAt(screenOfMap(spot));
+    const int money = hud()->getMoney();
+    tapAt(onScreen(sellButton()));
+    EXPECT_FALSE(panel()->isShown());
+    EXPECT_EQ(hud()->getMoney(), money + GUIUpgradeTower::sellPrice(*record(0, 0)));
+    EXPECT_TRUE(battle()->listTower.empty());
+    EXPECT_EQ(panel()->tower, nullptr);  // the sold tower is let go
+}
+
+TEST_F(GUIUpgradeTowerTest, AnIceTowerShowsItsSlowingAndTheLastLevelCannotBeUpgraded)
+{
+    enterBattle(4);
+    settle();
+    const size_t ice = static_cast<size_t>(std::find(hud()->listWeapon.begin(), hud()->listWeapon.end(), 2) -
+                                           hud()->listWeapon.begin());
+    ASSERT_LT(ice, hud()->listWeapon.size());
+    hud()->setMoney(100000);
+    spot = findSpot(2, true, {20, 20});
+    dragTower(ice, spot);
+    ASSERT_EQ(battle()->listTower.size(), 1U);
+    Tower* tower = battle()->listTower[0];
+    waitUntilReady(tower);
+    tapAt(screenOfMap(spot));
+    const int percent = static_cast<int>(record(2, 0)->getAffectSpeed() * 100.0F);
+    EXPECT_EQ(panel()->labelDamage->getString(),
+              HLocalizedString("LABEL_SLOWDOWN", "") + ":\n-" + std::to_string(percent) + "%");
+
+    for (int level = 0; level < 4; ++level) {
+        tapAt(onScreen(upgradeButton()));
+        waitUntilReady(tower);
+        tapAt(screenOfMap(spot));
+        headless.advance(0.3F);
+    }
+    ASSERT_EQ(tower->dataTower, record(2, 4));
+    EXPECT_FALSE(panel()->hasNextLevel);
+    EXPECT_EQ(starsShown(), 5);
+    EXPECT_EQ(upgradeButton()->getOpacity(), GUIUpgradeTower::DIMMED);
+    const int money = hud()->getMoney();
+    tapAt(onScreen(upgradeButton()));
+    EXPECT_EQ(hud()->getMoney(), money);
+    EXPECT_EQ(tower->state, Tower::STATE_READY);
+}
+
+TEST_F(GUIUpgradeTowerTest, LeavingTheBattleWithThePanelOpenClosesIt)
+{
+    Tower* tower = buildGun();
+    ASSERT_NE(tower, nullptr);
+    tapAt(screenOfMap(spot));
+    ASSERT_TRUE(panel()->isShown());
+    game()->goHome();
+    EXPECT_FALSE(panel()->isShown());
+    EXPECT_EQ(panel()->tower, nullptr);
+    headless.step(3);  // no refresh of a tower that is gone
+}
+
+}  // namespace
