@@ -11,7 +11,6 @@
 #include "Platform/CrossPlatform.h"
 #include "core/Log.h"
 #include "core/Ref.h"
-#include "io/Files.h"
 #include "jni/JniLookup.h"
 #include "jni/JniMethodInfo.h"
 #include "render/RenderTexture.h"
@@ -66,7 +65,7 @@ jvalue argument(jfloat number)
 
 // One call of a static Java method: the lookup, the Java strings made for its arguments (deleted
 // with the call) and the exception check after it. Each call form answers whether the Java side
-// answered: false when the method is missing or it threw.
+// answered: false, without calling anything, when the method is missing, and false when it threw.
 class JavaCall {
 public:
     JavaCall(std::string classPath, const char* method, const char* signature)
@@ -85,8 +84,6 @@ public:
     JavaCall(const JavaCall&) = delete;
     JavaCall& operator=(const JavaCall&) = delete;
 
-    bool found() const { return found_; }
-
     // A Java string of the text, alive until the call goes.
     jstring text(const std::string& utf8)
     {
@@ -97,6 +94,9 @@ public:
 
     bool callVoid(const std::vector<jvalue>& arguments = {})
     {
+        if (!found_) {
+            return false;
+        }
         info_.env->CallStaticVoidMethodA(info_.classId, info_.methodId, arguments.data());
         return !threw();
     }
@@ -104,17 +104,26 @@ public:
     // True only when the Java boolean is exactly 1.
     bool callBoolean(const std::vector<jvalue>& arguments = {})
     {
+        if (!found_) {
+            return false;
+        }
         const jboolean result = info_.env->CallStaticBooleanMethodA(info_.classId, info_.methodId, arguments.data());
         return !threw() && result == 1;
     }
 
-    // The returned string's text; false (and empty text) when the call threw.
+    // The returned string's text into `out` (empty when there is no answer).
     bool callString(std::string& out, const std::vector<jvalue>& arguments = {})
     {
+        out.clear();
+        if (!found_) {
+            return false;
+        }
         auto result =
             static_cast<jstring>(info_.env->CallStaticObjectMethodA(info_.classId, info_.methodId, arguments.data()));
         const bool answered = !threw();
-        out = answered && result != nullptr ? keel::JniLookup::toString(info_.env, result) : std::string();
+        if (answered && result != nullptr) {
+            out = keel::JniLookup::toString(info_.env, result);
+        }
         if (result != nullptr) {
             info_.env->DeleteLocalRef(result);
         }
@@ -149,28 +158,19 @@ std::string askText(const char* method, const std::string& fallback)
 {
     JavaCall call(AndroidConnection::getConnectionClassPath(), method, "()Ljava/lang/String;");
     std::string answer;
-    if (!call.found() || !call.callString(answer)) {
-        return fallback;
-    }
-    return answer;
+    return call.callString(answer) ? answer : fallback;
 }
 
 // A no-argument void method of the connection class.
 void tell(const char* method)
 {
-    JavaCall call(AndroidConnection::getConnectionClassPath(), method, "()V");
-    if (call.found()) {
-        call.callVoid();
-    }
+    JavaCall(AndroidConnection::getConnectionClassPath(), method, "()V").callVoid();
 }
 
 // A void method of the connection class taking the texts in order.
 void tellTexts(const char* method, const char* signature, std::initializer_list<const std::string*> texts)
 {
     JavaCall call(AndroidConnection::getConnectionClassPath(), method, signature);
-    if (!call.found()) {
-        return;
-    }
     std::vector<jvalue> arguments;
     for (const std::string* text : texts) {
         arguments.push_back(argument(call.text(*text)));
@@ -192,9 +192,6 @@ std::string AndroidConnection::getDataInCloud(const std::string& key, const std:
     JavaCall call(getConnectionClassPath(), "getDataInCloud",
                   "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
     std::string answer;
-    if (!call.found()) {
-        return answer;
-    }
     call.callString(answer, {argument(call.text(key)), argument(call.text(defaultValue))});
     return answer;
 }
@@ -229,7 +226,7 @@ std::string AndroidConnection::getOSVersion()
 bool AndroidConnection::isPackageInstalled(const std::string& packageName)
 {
     JavaCall call(getConnectionClassPath(), "isPackageInstalled", "(Ljava/lang/String;)Z");
-    return call.found() && call.callBoolean({argument(call.text(packageName))});
+    return call.callBoolean({argument(call.text(packageName))});
 }
 
 bool AndroidConnection::isPixelTransparentAtLocation(keel::Node* node, float x, float y)
@@ -249,8 +246,8 @@ bool AndroidConnection::isPixelTransparentAtLocation(keel::Node* node, float x, 
         target->saveToFile(PIXEL_PICTURE);
     }
     JavaCall call(getConnectionClassPath(), "isPixelTransparent", "(Ljava/lang/String;FF)Z");
-    return call.found() && call.callBoolean({argument(call.text(PIXEL_PICTURE)), argument(static_cast<jfloat>(point.x)),
-                                             argument(static_cast<jfloat>(point.y))});
+    return call.callBoolean({argument(call.text(PIXEL_PICTURE)), argument(static_cast<jfloat>(point.x)),
+                             argument(static_cast<jfloat>(point.y))});
 }
 
 // --- advertising and analytics -------------------------------------------------------------
@@ -258,13 +255,13 @@ bool AndroidConnection::isPixelTransparentAtLocation(keel::Node* node, float x, 
 bool AndroidConnection::showAdmobInterstitial()
 {
     JavaCall call(getConnectionClassPath(), "showInterstitial", "()Z");
-    return call.found() && call.callBoolean();
+    return call.callBoolean();
 }
 
 bool AndroidConnection::showUnityVideoAds(const std::string& zone)
 {
     JavaCall call(getConnectionClassPath(), "showUnityVideoAds", "(Ljava/lang/String;)Z");
-    return call.found() && call.callBoolean({argument(call.text(zone))});
+    return call.callBoolean({argument(call.text(zone))});
 }
 
 void AndroidConnection::logGoogleAnalytic(const std::string& category, const std::string& action,
@@ -287,18 +284,13 @@ void AndroidConnection::shareScore(const std::string& message, const std::string
 void AndroidConnection::showLeaderboard()
 {
     JavaCall call(LEADERBOARD_CLASS, "showLeaderboard", "(Ljava/lang/String;)V");
-    if (call.found()) {
-        call.callVoid({argument(call.text(HLocalizedString(LEADERBOARD_ID_KEY, "")))});
-    }
+    call.callVoid({argument(call.text(HLocalizedString(LEADERBOARD_ID_KEY, "")))});
 }
 
 void AndroidConnection::reportScore(int score)
 {
     JavaCall call(LEADERBOARD_CLASS, "submitScore", "(Ljava/lang/String;J)V");
-    if (call.found()) {
-        call.callVoid(
-            {argument(call.text(HLocalizedString(LEADERBOARD_ID_KEY, ""))), argument(static_cast<jlong>(score))});
-    }
+    call.callVoid({argument(call.text(HLocalizedString(LEADERBOARD_ID_KEY, ""))), argument(static_cast<jlong>(score))});
 }
 
 void AndroidConnection::openLink(const std::string& url)
