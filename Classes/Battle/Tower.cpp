@@ -378,13 +378,13 @@ void Tower::update(float dt)
 void Tower::updateBuilding(float dt)
 {
     hasEnemyInRange = false;
-    if (timeBuild < 0.0F) {
-        return;
-    }
-    timeBuild -= speedRatio * dt;
+    // A build time below 0 in the record counts as done rather than leaving the tower unbuilt.
     if (timeBuild >= 0.0F) {
-        showProgress(timeBuild, dataTower->getBuildTime());
-        return;
+        timeBuild -= speedRatio * dt;
+        if (timeBuild >= 0.0F) {
+            showProgress(timeBuild, dataTower->getBuildTime());
+            return;
+        }
     }
     if (labelProgress != nullptr) {
         labelProgress->setVisible(false);

@@ -205,6 +205,23 @@ TEST_F(TowerTest, AtFastSpeedTheBuildTakesFiveSecondsAndWithoutCirclesNoRadarRun
     EXPECT_EQ(tower->imgRada->countRunningActions(), 0U);
 }
 
+class TowerNoBuildTimeTest : public TowerTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TowerNoBuildTimeTest, ARecordWithoutABuildTimeGivesATowerReadyInItsFirstFrame)
+{
+    TowerSpec instant;
+    instant.buildTime = GetParam();
+    writeTower(43, 0, instant);
+    Tower* tower = objects()->createTower(43, 0, spot);
+    ASSERT_NE(tower, nullptr);
+    step();
+    EXPECT_EQ(tower->state, Tower::STATE_READY);
+    EXPECT_FALSE(tower->labelProgress->isVisible());
+}
+
+// A negative build time would otherwise never count down to done.
+INSTANTIATE_TEST_SUITE_P(BuildTimes, TowerNoBuildTimeTest, ::testing::Values(0.0F, -1.0F));
+
 struct UpgradeCase {
     const char* name;
     bool nextLevel;
