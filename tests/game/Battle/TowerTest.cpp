@@ -96,6 +96,16 @@ protected:
         return tower;
     }
 
+    // A recording tower of `barrels` barrels doing `damage` a hit (fireTime 1.2).
+    RecordingTower* volleyTower(int barrels, float damage)
+    {
+        TowerSpec spec;
+        spec.numBarrel = barrels;
+        spec.damage = damage;
+        writeTower(42, 0, spec);
+        return recording(42);
+    }
+
     // An enemy of the kind standing still at that offset from the tower spot.
     Enemy* standing(int kind, const keel::Vec2& offset)
     {
@@ -438,10 +448,7 @@ TEST_F(TowerTest, DetectingAimsAtTheNearestWithinTwiceTheRangeSkippingFlyers)
 
 TEST_F(TowerTest, ThreeBarrelsFireAnEighthOfTheReloadApartAndTheTowerReloadsInASecond)
 {
-    TowerSpec triple;
-    triple.numBarrel = 3;
-    writeTower(42, 0, triple);
-    RecordingTower* tower = recording(42);
+    RecordingTower* tower = volleyTower(3, 10.0F);
     Enemy* enemy = standing(WALKER, {10, 0});
     ASSERT_NE(enemy, nullptr);
     step(90);
@@ -461,11 +468,7 @@ TEST_F(TowerTest, ThreeBarrelsFireAnEighthOfTheReloadApartAndTheTowerReloadsInAS
 
 TEST_F(TowerTest, BarrelsStayOnAnEnemyUntilThePlannedDamageKillsItThenTakeTheNextNearest)
 {
-    TowerSpec triple;
-    triple.numBarrel = 3;
-    triple.damage = 10.0F;
-    writeTower(42, 0, triple);
-    RecordingTower* tower = recording(42);
+    RecordingTower* tower = volleyTower(3, 10.0F);
     Enemy* weak = standing(WALKER, {8, 0});
     Enemy* far = standing(WALKER, {0, 25});
     Enemy* near = standing(WALKER, {-15, 0});
@@ -487,11 +490,7 @@ TEST_F(TowerTest, BarrelsStayOnAnEnemyUntilThePlannedDamageKillsItThenTakeTheNex
 
 TEST_F(TowerTest, WithNoOtherEnemyTheLastBarrelStaysIdle)
 {
-    TowerSpec triple;
-    triple.numBarrel = 3;
-    triple.damage = 10.0F;
-    writeTower(42, 0, triple);
-    RecordingTower* tower = recording(42);
+    RecordingTower* tower = volleyTower(3, 10.0F);
     Enemy* weak = standing(WALKER, {8, 0});
     ASSERT_NE(weak, nullptr);
     weak->setHealth(15.0F);
@@ -506,11 +505,7 @@ TEST_F(TowerTest, WithNoOtherEnemyTheLastBarrelStaysIdle)
 
 TEST_F(TowerTest, DuringAVolleyTheTowerKeepsADeadTargetUntilTheLastBarrelHasFired)
 {
-    TowerSpec twin;
-    twin.numBarrel = 2;
-    twin.damage = 100.0F;
-    writeTower(42, 0, twin);
-    RecordingTower* tower = recording(42);
+    RecordingTower* tower = volleyTower(2, 100.0F);
     const keel::Ref<Enemy> first = standing(WALKER, {5, 0});
     const keel::Ref<Enemy> second = standing(WALKER, {20, 0});
     step();
@@ -528,11 +523,7 @@ TEST_F(TowerTest, DuringAVolleyTheTowerKeepsADeadTargetUntilTheLastBarrelHasFire
 
 TEST_F(TowerTest, AShotAtAnEnemyRemovedMeanwhileOnlyAsksWhetherItIsDead)
 {
-    TowerSpec twin;
-    twin.numBarrel = 2;
-    twin.damage = 1.0F;
-    writeTower(42, 0, twin);
-    RecordingTower* tower = recording(42);
+    RecordingTower* tower = volleyTower(2, 1.0F);
     const keel::Ref<Enemy> enemy = standing(WALKER, {0, 20});
     step();  // the volley is planned; barrel 0 fires next frame
     tower->setRotation(0.0F);
@@ -548,10 +539,7 @@ TEST_F(TowerTest, AShotAtAnEnemyRemovedMeanwhileOnlyAsksWhetherItIsDead)
 
 TEST_F(TowerTest, ASoldTowersPendingShotsNeverRun)
 {
-    TowerSpec triple;
-    triple.numBarrel = 3;
-    writeTower(42, 0, triple);
-    RecordingTower* tower = recording(42);
+    RecordingTower* tower = volleyTower(3, 10.0F);
     const keel::Ref<RecordingTower> held(tower);
     ASSERT_NE(standing(WALKER, {10, 0}), nullptr);
     step(2);
