@@ -144,7 +144,7 @@ void Enemy::die()
     }
     const keel::Ref<Enemy> self(this);  // the removal below lets go of the list's reference
     keel::Ref<keel::ParticleSystem> explosion = makeEffect("Particle/Robot_Explosion.plist", EXPLOSION_DURATION);
-    HLayer* effects = HLayerMgr::getInstance()->getLayer(4);
+    HLayer* effects = HLayerMgr::rootScene != nullptr ? HLayerMgr::getInstance()->getLayer(4) : nullptr;
     if (explosion && effects != nullptr) {
         explosion->setPosition(getPosition());
         effects->addChild(explosion);
