@@ -318,7 +318,7 @@ Enemy* ObjectManager::createEnemy(int kind, DataPath* path)
         layer->addChild(enemy, enemy->getLocalZOrder());
     }
     listEnemy.push_back(enemy);
-    return enemy;
+    return enemy.get();
 }
 
 bool ObjectManager::removeEnemy(int32_t id, bool reward)
@@ -390,7 +390,7 @@ Tower* ObjectManager::createTower(int kind, int level, const keel::Vec2& positio
         layer->addChild(tower, z);
     }
     listTower.push_back(tower);
-    return tower;
+    return tower.get();
 }
 
 bool ObjectManager::removeTower(int32_t id)

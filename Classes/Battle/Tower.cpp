@@ -187,7 +187,7 @@ Enemy* Tower::nearest(const EnemyList& list, int32_t idLast, float reach) const
             continue;
         }
         if (idLast != 0 && enemy->id == idLast) {
-            return enemy;
+            return enemy.get();
         }
         const float distance = getPosition().distance(enemy->getPosition());
         if (reach >= 0.0F && distance > reach) {
