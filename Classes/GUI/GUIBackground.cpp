@@ -42,6 +42,11 @@ void GUIBackground::initGUI()
     imageMesh = mesh;
 }
 
+void GUIBackground::updateOrientationChanged()
+{
+    scrollView->setViewSize(HUtility::getVisibleSize());
+}
+
 void GUIBackground::showGUI(int map)
 {
     idMap = map;

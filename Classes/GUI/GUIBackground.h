@@ -22,6 +22,8 @@ public:
     static keel::Ref<GUIBackground> create() { return keel::makeObject<GUIBackground>(); }
 
     void initGUI() override;
+    // The view takes the visible area's size (on every show).
+    void updateOrientationChanged() override;
     // Shows the map's ground and (hidden) mesh and sizes layers 1 and 4 to the ground.
     void showGUI(int idMap);
     // Whether the scroll view takes touches (off during the HUD's tutorial).

@@ -70,40 +70,28 @@ void scaleCircle(HImage* circle, float radiusCells)
 
 void GUIControl::initGUI()
 {
-    const keel::Size visible = HUtility::getVisibleSize();
-    const float vw = visible.width;
-    const float vh = visible.height;
-
-    if (keel::Ref<keel::ParticleSystem> snow = keel::ParticleSystem::create("Particle/Snow_Effect.plist")) {
+    snow = keel::ParticleSystem::create("Particle/Snow_Effect.plist");
+    if (snow) {
         snow->setRemoveWhenDone(true);
         snow->setDuration(keel::ParticleSystem::DURATION_INFINITY);
         snow->setScale(SNOW_SCALE);
-        snow->setPosition(vw / 2.0F, vh);
         addChild(snow);
     } else {
         keel::log("GUIControl: no snow effect");
     }
 
-    HImage* top = addImage("GUI/GUIControl/HeadBg.png", 0);
-    top->setPosition(vw / 2.0F, vh - top->getHeight() / 2.0F);
-    top->touchEnabled = false;
-    HImage* bottom = addImage("GUI/GUIControl/BottomBg.png", 0);
-    bottom->setPosition(vw / 2.0F, bottom->getHeight() / 2.0F);
-    bottom->touchEnabled = false;
-    HImage* moneyPanel = addImage("GUI/GUIControl/MoneyBg.png", TAG_MONEY);
-    moneyPanel->setPosition(287.5F, vh - moneyPanel->getHeight() / 2.0F - 2.0F);
-    HImage* healthPanel = addImage("GUI/GUIControl/HealthBg.png", TAG_HEALTH);
-    healthPanel->setPosition(436.5F, vh - healthPanel->getHeight() / 2.0F - 2.0F);
-    HImage* wavePanel = addImage("GUI/GUIControl/NextWaveBg.png", 0);
-    wavePanel->setPosition(925.5F, vh - wavePanel->getHeight() / 2.0F - 2.0F);
-    wavePanel->touchEnabled = false;
+    imgTop = addImage("GUI/GUIControl/HeadBg.png", 0);
+    imgTop->touchEnabled = false;
+    imgBottom = addImage("GUI/GUIControl/BottomBg.png", 0);
+    imgBottom->touchEnabled = false;
+    addImage("GUI/GUIControl/MoneyBg.png", TAG_MONEY);
+    addImage("GUI/GUIControl/HealthBg.png", TAG_HEALTH);
+    imgWavePanel = addImage("GUI/GUIControl/NextWaveBg.png", 0);
+    imgWavePanel->touchEnabled = false;
 
     btnPlay = addImage("GUI/GUIControl/BtnPlay.png", TAG_PLAY);
-    btnPlay->setPosition(btnPlay->getWidth() / 2.0F + 20.0F, btnPlay->getHeight() / 2.0F);
     btnPause = addImage("GUI/GUIControl/BtnPause.png", TAG_PAUSE);
-    btnPause->setPosition(btnPlay->getPosition());
     btnSetting = addImage("GUI/GUIControl/BtnSetting.png", TAG_SETTING);
-    btnSetting->setPosition(vw - btnSetting->getWidth() / 2.0F, vh - btnSetting->getHeight() / 2.0F);
     for (HImage* button : {btnPlay, btnPause, btnSetting}) {
         button->pressEffect = true;
     }
@@ -114,16 +102,12 @@ void GUIControl::initGUI()
     lblMoney = addLabel("000", 0, FONT);
     lblMoney->setColor(GREEN);
     lblMoney->setScale(6.0F / 7.0F);
-    lblMoney->setPosition(moneyPanel->getPosition() + keel::Vec2(8.0F, -8.0F));
     lblHealth = addLabel("000", 0, FONT);
     lblHealth->setScale(5.0F / 7.0F);
-    lblHealth->setPosition(healthPanel->getPosition() + keel::Vec2(8.0F, -18.0F));
     lblWave = addLabel("000", 0, FONT_WAVE);
     lblWave->setAlignment(keel::TextHAlignment::CENTER);
-    lblWave->setPosition(vw / 2.0F, top->getPositionY() + 4.0F);
     lblCountdown = addLabel("000", 0, FONT);
     lblCountdown->setScale(0.8F);
-    lblCountdown->setPosition(wavePanel->getPosition() + keel::Vec2(0.0F, -8.0F));
     lblMoney->touchEnabled = false;
     lblHealth->touchEnabled = false;
 
@@ -142,6 +126,35 @@ void GUIControl::initGUI()
     imgCircleRange = dragContainer->addImage("Tower/CircleRange.png", 0);
     for (HImage* part : {imgCircleFloor, imgDragTower, imgCircleRange}) {
         part->touchEnabled = false;  // the holder shows the drag; it takes no touches
+    }
+}
+
+void GUIControl::updateOrientationChanged()
+{
+    // Everything hangs from the top or stands on the bottom of the visible area, whose height
+    // follows the window's shape.
+    const keel::Size visible = HUtility::getVisibleSize();
+    const float vw = visible.width;
+    const float vh = visible.height;
+    if (snow) {
+        snow->setPosition(vw / 2.0F, vh);
+    }
+    imgTop->setPosition(vw / 2.0F, vh - imgTop->getHeight() / 2.0F);
+    imgBottom->setPosition(vw / 2.0F, imgBottom->getHeight() / 2.0F);
+    HImage* moneyPanel = getImage(TAG_MONEY);
+    moneyPanel->setPosition(287.5F, vh - moneyPanel->getHeight() / 2.0F - 2.0F);
+    HImage* healthPanel = getImage(TAG_HEALTH);
+    healthPanel->setPosition(436.5F, vh - healthPanel->getHeight() / 2.0F - 2.0F);
+    imgWavePanel->setPosition(925.5F, vh - imgWavePanel->getHeight() / 2.0F - 2.0F);
+    btnPlay->setPosition(btnPlay->getWidth() / 2.0F + 20.0F, btnPlay->getHeight() / 2.0F);
+    btnPause->setPosition(btnPlay->getPosition());
+    btnSetting->setPosition(vw - btnSetting->getWidth() / 2.0F, vh - btnSetting->getHeight() / 2.0F);
+    lblMoney->setPosition(moneyPanel->getPosition() + keel::Vec2(8.0F, -8.0F));
+    lblHealth->setPosition(healthPanel->getPosition() + keel::Vec2(8.0F, -18.0F));
+    lblWave->setPosition(vw / 2.0F, imgTop->getPositionY() + 4.0F);
+    lblCountdown->setPosition(imgWavePanel->getPosition() + keel::Vec2(0.0F, -8.0F));
+    if (lblTutorial) {
+        lblTutorial->setPosition(vw - 10.0F, 100.0F);
     }
 }
 

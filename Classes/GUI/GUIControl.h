@@ -25,6 +25,7 @@
 #include "Halyard/HLabel.h"
 #include "core/Ref.h"
 #include "core/Vec2.h"
+#include "scene/ParticleSystem.h"
 
 class GUIControl : public HBaseGUI {
 public:
@@ -48,6 +49,8 @@ public:
     static keel::Ref<GUIControl> create() { return keel::makeObject<GUIControl>(); }
 
     void initGUI() override;
+    // Places the components for the visible area (on every show).
+    void updateOrientationChanged() override;
     // Hides the tutorial hand and text with the HUD (they live on layer 3).
     void onHideGUI() override;
     // Prepares the HUD for the map and shows it.
@@ -123,5 +126,9 @@ private:
     bool selectTower(keel::Touch* touch);
     void addTowerButton(size_t index);
 
-    int dragTouch = -1;  // the finger that drags, while isDragging
+    int dragTouch = -1;                    // the finger that drags, while isDragging
+    keel::Ref<keel::ParticleSystem> snow;  // null when the effect cannot be read
+    HImage* imgTop = nullptr;
+    HImage* imgBottom = nullptr;
+    HImage* imgWavePanel = nullptr;
 };

@@ -28,8 +28,8 @@ void GUIGunInfo::initGUI()
 
     keel::Ref<HCellColor> dim = HCellColor::create(visible, keel::Rgba(0, 0, 0, 200), false);
     dim->tag = 0;
-    dim->setPosition(w / 2.0F, visible.height / 2.0F);
     addImage(dim);
+    imgDim = dim;
 
     imgBg = addImage("GUI/GUIGunInfo/bg.png", 0);
     const float boardWidth = imgBg->getWidth();
@@ -54,6 +54,15 @@ void GUIGunInfo::initGUI()
     HImage* close = addImage("GUI/GUISetting/btn_close.png", TAG_CLOSE);
     close->setPosition(board.x + boardWidth / 2.0F - close->getWidth() / 2.0F - 20.0F,
                        board.y + boardHeight / 2.0F - close->getHeight() / 2.0F - 20.0F);
+}
+
+void GUIGunInfo::updateOrientationChanged()
+{
+    // The dimming covers whatever the window's shape makes the visible area.
+    const keel::Size visible = HUtility::getVisibleSize();
+    imgDim->setWidth(visible.width);
+    imgDim->setHeight(visible.height);
+    imgDim->setPosition(visible.width / 2.0F, visible.height / 2.0F);
 }
 
 void GUIGunInfo::showGUI(const std::vector<int>& ids)

@@ -23,6 +23,7 @@ public:
     static keel::Ref<GUIGunInfo> create() { return keel::makeObject<GUIGunInfo>(); }
 
     void initGUI() override;
+    void updateOrientationChanged() override;
     // Shows the first kind of `ids`; an empty list shows nothing.
     void showGUI(const std::vector<int>& ids);
     // The pictures and texts of idTower.
@@ -37,4 +38,7 @@ public:
     int32_t index = 0;  // of idTower in listIdTower
     std::vector<int32_t> listIdTower;
     HContainer* containerTowers = nullptr;  // the pictures rebuilt for each kind, at the board
+
+private:
+    HImage* imgDim = nullptr;  // the full-screen dimming
 };

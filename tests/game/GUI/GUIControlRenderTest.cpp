@@ -157,7 +157,8 @@ protected:
             }
         }
         count = std::max(count, 1L);
-        return {static_cast<float>(red / static_cast<double>(count)), static_cast<float>(blue / static_cast<double>(count))};
+        return {static_cast<float>(red / static_cast<double>(count)),
+                static_cast<float>(blue / static_cast<double>(count))};
     }
 
     // The component draws inside the box of its picture's size centred at `centre`, and fills

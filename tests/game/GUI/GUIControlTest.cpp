@@ -438,6 +438,25 @@ TEST_F(GUIControlTest, TheCountersShowMoneyGroupedAndTheWaveOfAll)
     EXPECT_FALSE(gui()->guiGetHealth->isShown());
 }
 
+TEST_F(GUIControlTest, AWindowReshapedBetweenBattlesLaysTheBattleScreensOutAgain)
+{
+    enterBattle(4);
+    EXPECT_FLOAT_EQ(onScreen(hud()->btnSetting).y, 720.0F - 38.0F);
+    game()->goHome();
+    headless.app().resizeWindow(keel::Size(1024, 768));  // the visible area becomes 1280 × 960
+    game()->enterMap(4);
+    EXPECT_FLOAT_EQ(onScreen(hud()->btnSetting).y, 960.0F - 38.0F);
+    EXPECT_FLOAT_EQ(onScreen(hud()->getImage(GUIControl::TAG_MONEY)).y, 960.0F - 28.0F - 2.0F);
+    EXPECT_FLOAT_EQ(onScreen(hud()->lblCountdown).y, 960.0F - 30.0F - 8.0F);
+    EXPECT_FLOAT_EQ(onScreen(hud()->btnPlay).y, 42.0F);
+    EXPECT_EQ(gui()->guiBackground->scrollView->getViewSize(), keel::Size(1280, 960));
+    game()->setState(GameState::PAUSED);
+    gui()->guiGunInfo->showGUI({3});
+    const HImage* dim = gui()->guiGunInfo->getImages().front();
+    EXPECT_FLOAT_EQ(dim->getHeight(), 960.0F);
+    EXPECT_FLOAT_EQ(onScreen(dim).y, 480.0F);
+}
+
 TEST_F(GUIControlTest, EachShowingRebuildsTheTowerButtonsOfTheMapAndResetsTheBattle)
 {
     enterBattle(4);
