@@ -260,9 +260,12 @@ void GUIControl::addTowerButton(size_t index)
 
 void GUIControl::onHideGUI()
 {
-    // What belongs to the battle leaves with the HUD: the tutorial hand and text (on layer 3)
-    // and the upgrade panel of a touched tower.
+    // What belongs to the battle leaves with the HUD: the tutorial hand and text (on layer 3),
+    // a tower being dragged (on layer 4) and the upgrade panel of a touched tower.
     setVisibleHand(false, 0, keel::Vec2());
+    if (isDragging) {
+        finishDrag();  // the finger's end will not come once the HUD is gone; nothing is built
+    }
     GUIUpgradeTower* panel = GUIManager::getInstance()->guiUpgradeTower;
     if (panel->isShown()) {
         panel->hideGUI(false);

@@ -148,6 +148,22 @@ TEST_F(GUIControlTest, TheDraggedTowerStartsBesideTheFingerAndStepsOntoTheDropPo
     up(from);
 }
 
+TEST_F(GUIControlTest, LeavingTheBattleDuringADragBuildsNothingAndLeavesNoTowerBehind)
+{
+    enterBattle(4);
+    settle();
+    const int money = hud()->getMoney();
+    dragTower(0, findSpot(hud()->listWeapon[0], true, {20, 20}), false);
+    ASSERT_TRUE(hud()->isDragging);
+    game()->goHome();  // the battle is left with the finger still down
+    EXPECT_FALSE(hud()->isDragging);
+    EXPECT_FALSE(hud()->dragContainer->isVisible());
+    EXPECT_FALSE(gui()->guiBackground->imageMesh->isVisible());
+    up({640, 360});
+    EXPECT_TRUE(battle()->listTower.empty());
+    EXPECT_EQ(hud()->getMoney(), money);
+}
+
 struct DragPointCase {
     Vec2 finger;
     Vec2 drawn;
