@@ -8,6 +8,7 @@
 
 #include "BattleScreens.h"
 #include "GUI/GUIControl.h"
+#include "scene/ParticleSystem.h"
 
 namespace {
 
@@ -465,6 +466,11 @@ TEST_F(GUIControlTest, AWindowReshapedBetweenBattlesLaysTheBattleScreensOutAgain
     EXPECT_FLOAT_EQ(onScreen(hud()->getImage(GUIControl::TAG_MONEY)).y, 960.0F - 28.0F - 2.0F);
     EXPECT_FLOAT_EQ(onScreen(hud()->lblCountdown).y, 960.0F - 30.0F - 8.0F);
     EXPECT_FLOAT_EQ(onScreen(hud()->btnPlay).y, 42.0F);
+    // The snow, the HUD's first child (under its pictures), falls from the top edge's middle.
+    const auto* snow = dynamic_cast<const keel::ParticleSystem*>(hud()->getChildren().front().get());
+    ASSERT_NE(snow, nullptr);
+    EXPECT_EQ(onScreen(snow), Vec2(640, 960));
+    EXPECT_FLOAT_EQ(snow->getScaleX(), 128.0F / 99.0F);
     EXPECT_EQ(gui()->guiBackground->scrollView->getViewSize(), keel::Size(1280, 960));
     game()->setState(GameState::PAUSED);
     gui()->guiGunInfo->showGUI({3});
