@@ -4,8 +4,9 @@
 //   towers along them (enemy steps, tower steps with their range scans and volleys, the wave
 //   clock, the actions, the scene walk into the draw list);
 // - a whole map played through at the game's fixed frame of 1/60 s, as fast as the machine
-//   goes: simulated seconds per wall second. The player's health is kept out of reach, so every
-//   wave is released and walks to the end whatever the towers do.
+//   goes: simulated seconds per wall second, with every frame drawn into the draw list as the
+//   game draws it, and as the simulation alone. The player's health is kept out of reach, so
+//   every wave is released and walks to the end whatever the towers do.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,17 @@ public:
             backend_.advance(FRAME);
             keel::Application::getInstance()->stepFrame(FRAME);
         }
+    }
+
+    // A frame of the simulation alone: the main-thread queue, the actions and the scheduled
+    // updates (the battle among them), without the scene walk that only feeds the picture.
+    void simulate()
+    {
+        keel::Application* app = keel::Application::getInstance();
+        backend_.advance(FRAME);
+        app->getScheduler().drainMainThreadQueue();
+        app->getActionManager().update(FRAME);
+        app->getScheduler().update(FRAME);
     }
 
     // Enters the map as the game does, playing at once, with health the battle cannot use up.
@@ -140,6 +152,7 @@ void BM_WholeMapSimulated(benchmark::State& state)
 {
     BootedGame& game = BootedGame::get();
     const int map = static_cast<int>(state.range(0));
+    const bool drawn = state.range(1) != 0;
     double simulated = 0.0;
     double wall = 0.0;
     for (auto _ : state) {
@@ -148,7 +161,11 @@ void BM_WholeMapSimulated(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         int frames = 0;
         while (GameManager::getInstance()->getState() == GameState::PLAYING && frames < 60 * 60 * 60) {
-            game.step();
+            if (drawn) {
+                game.step();
+            } else {
+                game.simulate();
+            }
             ++frames;
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -159,7 +176,17 @@ void BM_WholeMapSimulated(benchmark::State& state)
     state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
 }
-BENCHMARK(BM_WholeMapSimulated)->Arg(0)->Arg(12)->Arg(19)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Second argument: 1 draws every frame as the game does (the HUD's snow included), 0 runs the
+// simulation alone.
+BENCHMARK(BM_WholeMapSimulated)
+    ->Args({0, 1})
+    ->Args({12, 1})
+    ->Args({19, 1})
+    ->Args({0, 0})
+    ->Args({12, 0})
+    ->Args({19, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -180,8 +180,10 @@ Enemy* Tower::nearest(const EnemyList& list, int32_t idLast, float reach) const
 {
     // The best distance is kept truncated to a whole number, on purpose: among enemies at about
     // the same distance the earliest listed wins, and a later one must beat the truncated best.
+    // Distances are compared squared (the same order) and the root is taken only for a new best.
     int best = INT_MAX;
     Enemy* chosen = nullptr;
+    const keel::Vec2 here = getPosition();
     for (const keel::Ref<Enemy>& enemy : list) {
         if (isExcluded(enemy)) {
             continue;
@@ -189,13 +191,14 @@ Enemy* Tower::nearest(const EnemyList& list, int32_t idLast, float reach) const
         if (idLast != 0 && enemy->id == idLast) {
             return enemy.get();
         }
-        const float distance = getPosition().distance(enemy->getPosition());
-        if (reach >= 0.0F && distance > reach) {
+        const float squared = here.distanceSquared(enemy->getPosition());
+        if (reach >= 0.0F && squared > reach * reach) {
             continue;
         }
-        if (static_cast<float>(best) > distance) {
+        const double bound = static_cast<double>(best);
+        if (bound * bound > static_cast<double>(squared)) {
             chosen = enemy;
-            best = static_cast<int>(distance);
+            best = static_cast<int>(std::sqrt(squared));
         }
     }
     return chosen;
