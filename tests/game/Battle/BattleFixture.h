@@ -21,21 +21,21 @@
 #include "io/PlistWriter.h"
 #include "render/ImageCodec.h"
 
-struct PackSpec {
+struct PackRecord {
     int enemy;
     int path;
     int num;
 };
 
-struct TurnSpec {
+struct TurnRecord {
     float nextTime;
     float delay;
     int repeat;
-    std::vector<PackSpec> packs;
+    std::vector<PackRecord> packs;
 };
 
 // One tower level; every key of a tower file, with plain defaults.
-struct TowerSpec {
+struct TowerLevel {
     TowerType type = TowerType::GUN;
     float size = 1.5F;
     float range = 3.0F;
@@ -103,7 +103,7 @@ protected:
         write("Config/Enemy/Enemy" + std::to_string(kind) + ".plist", std::move(e), content);
     }
 
-    void writeTower(int kind, int level, const TowerSpec& t) const
+    void writeTower(int kind, int level, const TowerLevel& t) const
     {
         keel::ValueMap d;
         d["CostUpgrade"] = keel::Value(t.costUpgrade);
@@ -193,16 +193,16 @@ protected:
         write("Config/Map/Map" + std::to_string(map) + "/map" + std::to_string(map) + ".plist", std::move(m), content);
     }
 
-    void writeWave(int map, int wave, const std::vector<TurnSpec>& turns) const
+    void writeWave(int map, int wave, const std::vector<TurnRecord>& turns) const
     {
         keel::ValueVector arrTurn;
-        for (const TurnSpec& t : turns) {
+        for (const TurnRecord& t : turns) {
             keel::ValueMap turn;
             turn["NextTime"] = keel::Value(t.nextTime);
             turn["Delay"] = keel::Value(t.delay);
             turn["Repeat"] = keel::Value(t.repeat);
             keel::ValueVector packs;
-            for (const PackSpec& p : t.packs) {
+            for (const PackRecord& p : t.packs) {
                 keel::ValueMap pack;
                 pack["IdEnemy"] = keel::Value(p.enemy);
                 pack["IdPath"] = keel::Value(p.path);

@@ -108,7 +108,7 @@ TEST_F(ObjectManagerTest, TurnsReleaseRepeatTimesNextTimeApartThenTheNextTurn)
 struct WaveEndCase {
     const char* name;
     bool writeWave0;
-    std::vector<TurnSpec> turns;
+    std::vector<TurnRecord> turns;
     bool wins;  // within a minute, with no enemy ever released
 };
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         BattleTest::SetUp();
-        writeTower(GUN, 0, TowerSpec{});
+        writeTower(GUN, 0, TowerLevel{});
         // Buildable: columns 0 … 49 of rows 0 … 99; the path runs far off along row 104.
         writeMap(5, {straightPath(104)}, 1, {{0, 0, 50, 100}});
         writeWave(5, 0, {{0.0F, 1000.0F, 1, {{WALKER, 0, 1}}}});
@@ -123,7 +123,7 @@ TEST_F(TowerPlacementTest, IdsSkipASoldTowerAndStartAgainAfterRemovingAll)
 
 TEST_F(TowerPlacementTest, AMissingRecordOrAKindOutsideTheSixBuildsNothing)
 {
-    TowerSpec odd;
+    TowerLevel odd;
     odd.type = static_cast<TowerType>(9);
     writeTower(41, 0, odd);
     EXPECT_EQ(objects()->createTower(GUN, 3, keel::Vec2(100, 100)), nullptr);

@@ -51,11 +51,11 @@ protected:
         writePicture("Tower/B.png", 40, 40);
         writePicture("Tower/FloorA.png", 60, 60);
         writePicture("Tower/FloorB.png", 60, 60);
-        TowerSpec gun;
+        TowerLevel gun;
         gun.img = "Tower/A.png";
         gun.imgFloor = "Tower/FloorA.png";
         writeTower(GUN, 0, gun);
-        TowerSpec rocket = gun;
+        TowerLevel rocket = gun;
         rocket.type = TowerType::ROCKET;
         writeTower(ROCKET, 0, rocket);
         writeMap(5, {straightPath(104)}, 2);
@@ -99,10 +99,10 @@ protected:
     // A recording tower of `barrels` barrels doing `damage` a hit (fireTime 1.2).
     RecordingTower* volleyTower(int barrels, float damage)
     {
-        TowerSpec spec;
-        spec.numBarrel = barrels;
-        spec.damage = damage;
-        writeTower(42, 0, spec);
+        TowerLevel level;
+        level.numBarrel = barrels;
+        level.damage = damage;
+        writeTower(42, 0, level);
         return recording(42);
     }
 
@@ -219,7 +219,7 @@ class TowerNoBuildTimeTest : public TowerTest, public ::testing::WithParamInterf
 
 TEST_P(TowerNoBuildTimeTest, ARecordWithoutABuildTimeGivesATowerReadyInItsFirstFrame)
 {
-    TowerSpec instant;
+    TowerLevel instant;
     instant.buildTime = GetParam();
     writeTower(43, 0, instant);
     Tower* tower = objects()->createTower(43, 0, spot);
@@ -250,7 +250,7 @@ TEST_P(TowerUpgradeTest, AnUpgradeCountsDownThenTakesTheNextLevel)
 {
     const UpgradeCase& c = GetParam();
     if (c.nextLevel) {
-        TowerSpec next;
+        TowerLevel next;
         next.range = 4.0F;
         next.size = 2.0F;
         next.img = "Tower/B.png";
