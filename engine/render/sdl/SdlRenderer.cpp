@@ -268,59 +268,211 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
 
 namespace {
 
-// SDL's software renderer takes two triangles that form an axis-aligned rectangle for a
-// plain copy, and then draws a quad whose texture runs turned a quarter (a rotated sheet
-// frame) transposed. Such quads are split into four triangles around their centre, which
-// it draws as triangles. Quads come as bl, br, tl, tr with indices 0 1 2 2 1 3.
-void splitTurnedQuads(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices)
+// SDL's software rasteriser needs two kinds of help with textured triangles.
+//
+// It takes two triangles that form an upright rectangle for a plain copy, and then draws a
+// quad whose texture runs turned a quarter (a rotated sheet frame) transposed: such quads are
+// split into four triangles around their centre, which it draws as triangles.
+//
+// It finds a pixel's texel in 32-bit integers, as a texel coordinate times the triangle's
+// doubled area in quarter pixels: past 2^31 the product wraps and the triangle shows another
+// part of the texture, or reads outside it. A big picture from far into a wide sheet (a
+// 620-pixel ring turning at x = 1400 of a 4096-wide atlas) is enough. Such triangles are cut
+// until the product stays under half of that limit: a quad into a grid of smaller quads, each
+// as four triangles around its centre (never a rectangle SDL would copy and round apart from
+// its neighbours), any other triangle in halves across its longest side. An upright quad SDL
+// copies is left whole: copies have no such limit.
+constexpr double SOFTWARE_TEXEL_AREA_LIMIT = 268435456.0;  // 2^31 / 4 quarter pixels / 2 margin
+
+// Quads come as bl, br, tl, tr with indices 0 1 2 2 1 3.
+bool isQuadAt(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, size_t i)
 {
-    std::vector<int> out;
-    out.reserve(indices.size());
-    bool changed = false;
-    size_t i = 0;
-    for (; i + 6 <= indices.size(); i += 6) {
-        const int a = indices[i];
-        const bool quadPattern = indices[i + 1] == a + 1 && indices[i + 2] == a + 2 && indices[i + 3] == a + 2 &&
-                                 indices[i + 4] == a + 1 && indices[i + 5] == a + 3 &&
-                                 static_cast<size_t>(a) + 3 < vertices.size();
-        bool turned = false;
-        if (quadPattern) {
-            const SDL_Vertex& bl = vertices[static_cast<size_t>(a)];
-            const SDL_Vertex& br = vertices[static_cast<size_t>(a) + 1];
-            const SDL_Vertex& tl = vertices[static_cast<size_t>(a) + 2];
-            const bool axisAligned = bl.position.y == br.position.y && bl.position.x == tl.position.x;
-            turned = axisAligned && bl.tex_coord.x == br.tex_coord.x && bl.tex_coord.y != br.tex_coord.y;
-        }
-        if (!turned) {
-            out.insert(out.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
-                       indices.begin() + static_cast<std::ptrdiff_t>(i) + 6);
-            continue;
-        }
-        SDL_Vertex centre = vertices[static_cast<size_t>(a)];
-        centre.position.x = centre.tex_coord.x = centre.position.y = centre.tex_coord.y = 0.0F;
-        for (int k = 0; k < 4; ++k) {
-            const SDL_Vertex& v = vertices[static_cast<size_t>(a) + static_cast<size_t>(k)];
-            centre.position.x += v.position.x / 4.0F;
-            centre.position.y += v.position.y / 4.0F;
-            centre.tex_coord.x += v.tex_coord.x / 4.0F;
-            centre.tex_coord.y += v.tex_coord.y / 4.0F;
-        }
-        const int c = static_cast<int>(vertices.size());
-        vertices.push_back(centre);
-        const int fan[12] = {a, a + 1, c, a + 1, a + 3, c, a + 3, a + 2, c, a + 2, a, c};
-        out.insert(out.end(), fan, fan + 12);
-        changed = true;
+    const int a = indices[i];
+    return indices[i + 1] == a + 1 && indices[i + 2] == a + 2 && indices[i + 3] == a + 2 && indices[i + 4] == a + 1 &&
+           indices[i + 5] == a + 3 && a >= 0 && static_cast<size_t>(a) + 3 < vertices.size();
+}
+
+bool isTurned(const SDL_Vertex& bl, const SDL_Vertex& br, const SDL_Vertex& tl)
+{
+    const bool upright = bl.position.y == br.position.y && bl.position.x == tl.position.x;
+    return upright && bl.tex_coord.x == br.tex_coord.x && bl.tex_coord.y != br.tex_coord.y;
+}
+
+// An upright rectangle showing an upright rectangle of the texture in one colour: a copy.
+bool isCopy(const SDL_Vertex* const (&q)[4])
+{
+    const auto sameColor = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    return q[0]->position.y == q[1]->position.y && q[2]->position.y == q[3]->position.y &&
+           q[0]->position.x == q[2]->position.x && q[1]->position.x == q[3]->position.x &&
+           q[0]->tex_coord.y == q[1]->tex_coord.y && q[2]->tex_coord.y == q[3]->tex_coord.y &&
+           q[0]->tex_coord.x == q[2]->tex_coord.x && q[1]->tex_coord.x == q[3]->tex_coord.x &&
+           sameColor(q[0]->color, q[1]->color) && sameColor(q[0]->color, q[2]->color) &&
+           sameColor(q[0]->color, q[3]->color);
+}
+
+double doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
+{
+    const double cross = (static_cast<double>(b.position.x) - a.position.x) * (c.position.y - a.position.y) -
+                         (static_cast<double>(b.position.y) - a.position.y) * (c.position.x - a.position.x);
+    return std::fabs(cross);
+}
+
+double largestTexel(const SDL_Vertex* const* corners, size_t count, float textureWidth, float textureHeight)
+{
+    double largest = 0.0;
+    for (size_t k = 0; k < count; ++k) {
+        largest = std::max({largest, std::fabs(static_cast<double>(corners[k]->tex_coord.x) * textureWidth),
+                            std::fabs(static_cast<double>(corners[k]->tex_coord.y) * textureHeight)});
     }
-    if (changed) {
-        out.insert(out.end(), indices.begin() + static_cast<std::ptrdiff_t>(i), indices.end());
-        indices.swap(out);
+    return largest + 1.0;
+}
+
+SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, float t)
+{
+    const auto channel = [t](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(std::lround(static_cast<float>(from) + (static_cast<float>(to) - from) * t));
+    };
+    SDL_Vertex out;
+    out.position.x = a.position.x + (b.position.x - a.position.x) * t;
+    out.position.y = a.position.y + (b.position.y - a.position.y) * t;
+    out.tex_coord.x = a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t;
+    out.tex_coord.y = a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t;
+    out.color = {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b),
+                 channel(a.color.a, b.color.a)};
+    return out;
+}
+
+int push(std::vector<SDL_Vertex>& vertices, const SDL_Vertex& vertex)
+{
+    vertices.push_back(vertex);
+    return static_cast<int>(vertices.size()) - 1;
+}
+
+// A quad (vertex indices bl, br, tl, tr) as four triangles around its centre.
+void emitFan(std::vector<SDL_Vertex>& vertices, std::vector<int>& out, int bl, int br, int tl, int tr)
+{
+    const auto at = [&vertices](int index) { return vertices[static_cast<size_t>(index)]; };
+    const int c = push(vertices, mix(mix(at(bl), at(br), 0.5F), mix(at(tl), at(tr), 0.5F), 0.5F));
+    out.insert(out.end(), {bl, br, c, br, tr, c, tr, tl, c, tl, bl, c});
+}
+
+// A quad cut into n × n quads, corners interpolated between its own.
+void emitGrid(std::vector<SDL_Vertex>& vertices, std::vector<int>& out, int a, int n)
+{
+    const SDL_Vertex bl = vertices[static_cast<size_t>(a)];
+    const SDL_Vertex br = vertices[static_cast<size_t>(a) + 1];
+    const SDL_Vertex tl = vertices[static_cast<size_t>(a) + 2];
+    const SDL_Vertex tr = vertices[static_cast<size_t>(a) + 3];
+    const int first = static_cast<int>(vertices.size());
+    for (int row = 0; row <= n; ++row) {
+        const float t = static_cast<float>(row) / static_cast<float>(n);
+        const SDL_Vertex left = mix(bl, tl, t);
+        const SDL_Vertex right = mix(br, tr, t);
+        for (int column = 0; column <= n; ++column) {
+            vertices.push_back(mix(left, right, static_cast<float>(column) / static_cast<float>(n)));
+        }
+    }
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const int corner = first + row * (n + 1) + column;
+            emitFan(vertices, out, corner, corner + 1, corner + n + 1, corner + n + 2);
+        }
     }
 }
 
-bool isSoftwareRenderer(SDL_Renderer* renderer)
+void emitTriangle(std::vector<SDL_Vertex>& vertices, std::vector<int>& out, int a, int b, int c, float textureWidth,
+                  float textureHeight, int depth)
 {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const SDL_Vertex* corners[3] = {&vertices[static_cast<size_t>(a)], &vertices[static_cast<size_t>(b)],
+                                    &vertices[static_cast<size_t>(c)]};
+    const double product =
+        doubledArea(*corners[0], *corners[1], *corners[2]) * largestTexel(corners, 3, textureWidth, textureHeight);
+    if (product <= SOFTWARE_TEXEL_AREA_LIMIT || depth == 0) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    // Halve across the longest side: rotate so that side runs from the first to the second.
+    const auto length = [&vertices](int from, int to) {
+        const SDL_FPoint& p = vertices[static_cast<size_t>(from)].position;
+        const SDL_FPoint& q = vertices[static_cast<size_t>(to)].position;
+        return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    };
+    const float ab = length(a, b);
+    const float bc = length(b, c);
+    const float ca = length(c, a);
+    if (bc >= ab && bc >= ca) {
+        std::swap(a, b);
+        std::swap(b, c);
+    } else if (ca >= ab && ca >= bc) {
+        std::swap(a, c);
+        std::swap(b, c);
+    }
+    const int middle = push(vertices, mix(vertices[static_cast<size_t>(a)], vertices[static_cast<size_t>(b)], 0.5F));
+    emitTriangle(vertices, out, a, middle, c, textureWidth, textureHeight, depth - 1);
+    emitTriangle(vertices, out, middle, b, c, textureWidth, textureHeight, depth - 1);
+}
+
+// Rewrites a textured batch for the software rasteriser; leaves it untouched (and copies
+// nothing) when nothing needs cutting.
+void fitSoftwareRasteriser(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, std::vector<int>& scratch,
+                           float textureWidth, float textureHeight)
+{
+    constexpr int MAX_DEPTH = 24;  // halvings of one triangle; 2^24 covers any texture size
+    bool changed = false;
+    size_t i = 0;
+    for (; i + 3 <= indices.size();) {
+        const bool quad = i + 6 <= indices.size() && isQuadAt(vertices, indices, i);
+        int cuts = 1;
+        bool turned = false;
+        double product = 0.0;
+        if (quad) {
+            const size_t a = static_cast<size_t>(indices[i]);
+            const SDL_Vertex* corners[4] = {&vertices[a], &vertices[a + 1], &vertices[a + 2], &vertices[a + 3]};
+            turned = isTurned(*corners[0], *corners[1], *corners[2]);
+            product = isCopy(corners) ? 0.0
+                                      : std::max(doubledArea(*corners[0], *corners[1], *corners[2]),
+                                                 doubledArea(*corners[3], *corners[2], *corners[1])) *
+                                            largestTexel(corners, 4, textureWidth, textureHeight);
+            if (product > SOFTWARE_TEXEL_AREA_LIMIT) {
+                cuts = static_cast<int>(std::ceil(std::sqrt(product / SOFTWARE_TEXEL_AREA_LIMIT)));
+            }
+        } else {
+            const SDL_Vertex* corners[3] = {&vertices[static_cast<size_t>(indices[i])],
+                                            &vertices[static_cast<size_t>(indices[i + 1])],
+                                            &vertices[static_cast<size_t>(indices[i + 2])]};
+            product = doubledArea(*corners[0], *corners[1], *corners[2]) *
+                      largestTexel(corners, 3, textureWidth, textureHeight);
+        }
+        const size_t span = quad ? 6 : 3;
+        const bool rewrite = turned || product > SOFTWARE_TEXEL_AREA_LIMIT;
+        if (!rewrite) {
+            if (changed) {
+                scratch.insert(scratch.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
+                               indices.begin() + static_cast<std::ptrdiff_t>(i + span));
+            }
+            i += span;
+            continue;
+        }
+        if (!changed) {
+            scratch.assign(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+        }
+        const int a = indices[i];
+        if (quad && cuts == 1) {
+            emitFan(vertices, scratch, a, a + 1, a + 2, a + 3);
+        } else if (quad) {
+            emitGrid(vertices, scratch, a, cuts);
+        } else {
+            emitTriangle(vertices, scratch, a, indices[i + 1], indices[i + 2], textureWidth, textureHeight, MAX_DEPTH);
+        }
+        i += span;
+    }
+    if (changed) {
+        scratch.insert(scratch.end(), indices.begin() + static_cast<std::ptrdiff_t>(i), indices.end());
+        indices.swap(scratch);
+    }
 }
 
 }  // namespace
@@ -353,8 +505,12 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
     for (uint32_t i = first; i < end; ++i) {
         indices_[i - first] = static_cast<int>(sourceIndices[i] - low);
     }
-    if (texture != nullptr && isSoftwareRenderer(renderer_)) {
-        splitTurnedQuads(vertices_, indices_);
+    if (texture != nullptr && software_) {
+        int textureWidth = 0;
+        int textureHeight = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        fitSoftwareRasteriser(vertices_, indices_, scratchIndices_, static_cast<float>(textureWidth),
+                              static_cast<float>(textureHeight));
     }
     const SDL_BlendMode mode = blendModeFor(batch.blend);
     if (texture != nullptr) {

@@ -79,6 +79,7 @@ private:
     std::unordered_map<Texture*, SDL_Texture*> transient_;  // copies for one submit
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<int> scratchIndices_;
 };
 
 }  // namespace keel
