@@ -5,8 +5,12 @@ if(TARGET halyard_lint)
   # The lint's own tests run it over faulty copies of the generated configuration; the
   # compiler's tests compile small sources.
   target_link_libraries(halyard_game_tests PRIVATE halyard_content_lint halyard_content_compiler
-                                                   halyard_particle_compiler)
+                                                   halyard_particle_compiler halyard_sound_compiler)
   add_dependencies(halyard_game_tests halyard_config halyard_particles_content)
+  if(TARGET halyard_sounds_content)
+    add_dependencies(halyard_game_tests halyard_sounds_content)
+    add_dependencies(halyard_e2e_tests halyard_sounds_content)
+  endif()
   # The picture lint's tests read the repository's code and manifest and the drawn pictures.
   target_compile_definitions(halyard_game_tests PRIVATE HALYARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(TARGET halyard_art_content)
@@ -113,4 +117,27 @@ if(TARGET halyard_shots AND TARGET halyard_art)
   add_test(NAME contact_sheet
            COMMAND halyard_art ${CMAKE_SOURCE_DIR}/content ${HALYARD_RESOURCES_DIR} --key ${HALYARD_TEXTURE_KEY}
                    --fonts ${HALYARD_FONT_BOLD} ${HALYARD_FONT_REGULAR} --contact ${CMAKE_BINARY_DIR}/contact-sheet.png)
+endif()
+
+# --- the effect and sound tools: the same sources give the same bytes; a bad line stops them
+# with its file and line and leaves the resources as they were --------------------------------
+if(TARGET halyard_particles AND TARGET halyard_sounds AND HALYARD_LAME)
+  add_test(NAME effects_deterministic
+           COMMAND ${CMAKE_COMMAND} -DPARTICLES=$<TARGET_FILE:halyard_particles> -DSOUNDS=$<TARGET_FILE:halyard_sounds>
+                   -DLAME=${HALYARD_LAME} -DCONTENT=${CMAKE_SOURCE_DIR}/content -DRESOURCES=${HALYARD_RESOURCES_DIR}
+                   -DOUT=${CMAKE_CURRENT_BINARY_DIR}/effects-again -P
+                   ${CMAKE_CURRENT_SOURCE_DIR}/support/EffectsAreDeterministic.cmake)
+  add_test(NAME sounds_bad_source_stop
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:halyard_sounds>
+                   -DSOURCES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bad-sources/sounds -DEXTRA=${HALYARD_LAME}
+                   "-DEXPECT=Broken.txt:3: \"env\" takes 4 number" -DOUT=${CMAKE_CURRENT_BINARY_DIR}/bad-sounds
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/support/BadSourceStopsTheTool.cmake)
+  add_test(NAME particles_bad_source_stop
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:halyard_particles>
+                   -DSOURCES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/bad-sources/particles
+                   "-DEXPECT=Broken.txt:7: \"speed\" needs a number" -DOUT=${CMAKE_CURRENT_BINARY_DIR}/bad-particles
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/support/BadSourceStopsTheTool.cmake)
+endif()
+if(TARGET halyard_sound_sheet AND TARGET halyard_sounds_content)
+  add_test(NAME sound_sheet COMMAND halyard_sound_sheet ${HALYARD_RESOURCES_DIR} ${CMAKE_CURRENT_BINARY_DIR}/sounds.png)
 endif()

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../game/StandInSounds.h"
 #include "AppDelegate.h"
 #include "Data/DataManager.h"
 #include "GUI/GUIManager.h"
@@ -30,9 +29,7 @@ int runGame(const std::string& dataDir, const std::function<bool()>& play)
         bool ok = false;
         {
             keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
-            keel::test::TempDir sounds;
             keel::AudioEngine::getInstance()->useRecordingBackend();
-            useStandInSounds(sounds, HALYARD_RESOURCES);
             keel::Files::getInstance()->setWritableDir(dataDir);
             AppDelegate delegate;
             headless.app().setDelegate(&delegate);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "../common/SourceText.h"
 #include "io/PlistWriter.h"
 #include "render/ImageCodec.h"
 #include "scene/ParticleSystem.h"
@@ -25,27 +26,6 @@ constexpr const char* FOLDER = "Particle/";
 constexpr const char* TEXTURES = "textures.txt";
 // Largest magnitude a number of an effect may have (the engine refuses larger ones).
 constexpr double MAX_MAGNITUDE = 1e5;
-
-std::string trim(const std::string& s)
-{
-    const size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) {
-        return std::string();
-    }
-    const size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
-}
-
-std::vector<std::string> words(const std::string& s)
-{
-    std::istringstream in(s);
-    std::vector<std::string> out;
-    std::string w;
-    while (in >> w) {
-        out.push_back(w);
-    }
-    return out;
-}
 
 bool parseNumber(const std::string& text, double& out)
 {

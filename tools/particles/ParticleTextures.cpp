@@ -6,28 +6,23 @@
 #include <cstdint>
 #include <functional>
 
+#include "../common/SourceText.h"
+
 namespace halyard::tools {
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-// xorshift32: the same numbers on every platform.
+// Random shapes from a fixed seed.
 class Random {
 public:
-    explicit Random(uint32_t seed) : state_(seed != 0 ? seed : 0x9E3779B9U) {}
-    // In [0, 1).
-    double next()
-    {
-        state_ ^= state_ << 13U;
-        state_ ^= state_ >> 17U;
-        state_ ^= state_ << 5U;
-        return static_cast<double>(state_ & 0xFFFFFFU) / static_cast<double>(0x1000000);
-    }
+    explicit Random(uint32_t seed) : generator_(seed) {}
+    double next() { return generator_.unit(); }
     double between(double low, double high) { return low + (high - low) * next(); }
 
 private:
-    uint32_t state_;
+    Xorshift32 generator_;
 };
 
 struct Point {

@@ -60,19 +60,14 @@ protected:
     {
         BootedGame::SetUp();
         boot();
-        keel::Files::getInstance()->setSearchPaths({content.path(), sounds.path(), HALYARD_RESOURCES});
+        // The game's own sounds and effects come from the generated content.
+        keel::Files::getInstance()->setSearchPaths({content.path(), HALYARD_RESOURCES});
         writeEnemy(WALKER, EnemyType::LAND, 1.0F, 100.0F, 7);
         writeEnemy(FLYER, EnemyType::AIR, 1.0F, 100.0F, 9);
-        content.write("Audio/PutTower.wav", "stand-in");
         // Every enemy walks one 20 × 30 frame under a 40 × 6 health bar.
         writePicture("Enemy0_0.png", 20, 30);
         writePicture("HealthProgressBar.png", 40, 6);
         writePicture("HealthProgressBarBg.png", 40, 6);
-        // The game's explosion and status effects, so their creation is exercised.
-        for (const char* name : {"Particle/Fire_Effect.plist", "Particle/Cold_Effect.plist",
-                                 "Particle/Lightning_Effect.plist", "Particle/Robot_Explosion.plist"}) {
-            writeParticle(name);
-        }
     }
 
     static void write(const std::string& file, keel::ValueMap root, const keel::test::TempDir& dir)
@@ -80,6 +75,7 @@ protected:
         dir.write(file, keel::PlistWriter::write(keel::Value(std::move(root))));
     }
 
+    // A small stand-in effect, for tests that run without the generated content.
     void writeParticle(const std::string& file) const
     {
         keel::ValueMap p;

@@ -441,9 +441,9 @@ TEST_F(EnemyTest, AMissingEffectFileIsLoggedOnceAndTheEnemyLivesWithoutIt)
 {
     enterWith(5, straightPath(50));
     // Two of the effects gone, and no generated content to fall back on.
-    keel::Files::getInstance()->setSearchPaths({content.path(), sounds.path()});
-    std::remove(content.file("Particle/Robot_Explosion.plist").c_str());
-    std::remove(content.file("Particle/Fire_Effect.plist").c_str());
+    keel::Files::getInstance()->setSearchPaths({content.path()});
+    writeParticle("Particle/Cold_Effect.plist");
+    writeParticle("Particle/Lightning_Effect.plist");
     battle::forgetParticleFiles();
     Enemy* first = walk(WALKER);
     Enemy* second = walk(WALKER);

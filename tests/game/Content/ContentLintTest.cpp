@@ -52,7 +52,7 @@ TEST_P(ContentLintFaultTest, IsReportedWithFileAndKey)
 {
     const Fault& fault = GetParam();
     keel::test::TempDir dir;
-    for (const char* folder : {"Config", "Particle"}) {
+    for (const char* folder : {"Config", "Particle", "Audio"}) {
         fs::copy(std::string(HALYARD_RESOURCES) + "/" + folder, dir.file(folder), fs::copy_options::recursive);
     }
     const fs::path fixture = fs::path(HALYARD_TEST_FIXTURES) / "lint" / fault.fixture;
@@ -140,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"particle-no-count", "Particle/Tank_Shoot.plist: maxParticles: needs a number from 1 to 10000"},
         Fault{"particle-no-texture", "Particle/Snow_Effect.plist: textureFileName: names no texture and embeds none"},
         Fault{"code-particle-missing",
-              "Classes/Battle/Blast.cpp:7: Particle/Blast.plist: no such particle file in the resources"}),
+              "Classes/Battle/Blast.cpp:7: Particle/Blast.plist: no such particle file in the resources"},
+        Fault{"code-sound-missing", "Classes/GUI/Alarm.cpp:3: Audio/Alarm.wav: no such sound in the resources"},
+        Fault{"code-sound-kind", "Classes/GUI/Alarm.cpp:4: Audio/Theme.ogg: a sound is a .wav or an .mp3 file"},
+        Fault{"sound-not-wav", "Classes/GUI/Alarm.cpp:3: Audio/Beep.wav: not a RIFF WAVE file"},
+        Fault{"sound-cut-short", "Classes/GUI/Alarm.cpp:3: Audio/Beep.wav: its samples are cut short"},
+        Fault{"sound-not-mp3", "Classes/GUI/Alarm.cpp:3: Audio/Rocket.mp3: no MPEG-1 layer III frame"}),
     [](const ::testing::TestParamInfo<Fault>& p) {
         std::string name = p.param.fixture;
         for (char& c : name) {

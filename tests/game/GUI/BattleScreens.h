@@ -67,8 +67,7 @@ protected:
     void SetUp() override
     {
         BootedGame::SetUp();
-        keel::Files::getInstance()->setSearchPaths({sounds.path(), pictures.path(), HALYARD_RESOURCES});
-        sounds.write("Audio/PutTower.wav", "stand-in");
+        keel::Files::getInstance()->setSearchPaths({pictures.path(), HALYARD_RESOURCES});
     }
 
     // Boots on a device with videos to show (off until `hasVideo` is set), and enters the map

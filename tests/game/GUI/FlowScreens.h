@@ -28,7 +28,7 @@ protected:
     {
         BootedGame::SetUp();
         flow_test::writeScreenContent(pictures, HALYARD_RESOURCES);
-        keel::Files::getInstance()->setSearchPaths({pictures.path(), sounds.path(), HALYARD_RESOURCES});
+        keel::Files::getInstance()->setSearchPaths({pictures.path(), HALYARD_RESOURCES});
         auto owned = std::make_unique<RecordingDevice>();
         device = owned.get();
         CrossPlatform::setConnection(std::move(owned));

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../StandInSounds.h"
 #include "AppDelegate.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameManager.h"
@@ -22,7 +21,6 @@ protected:
     void SetUp() override
     {
         recorder = keel::AudioEngine::getInstance()->useRecordingBackend();
-        useStandInSounds(sounds, HALYARD_RESOURCES);
         headless.app().setDelegate(&delegate);
     }
 
@@ -51,7 +49,6 @@ protected:
     GUIManager* gui() { return GUIManager::getInstance(); }
 
     keel::test::HeadlessApp headless{1280, 720, HALYARD_RESOURCES};
-    keel::test::TempDir sounds;
     AppDelegate delegate;
     keel::RecordingAudioBackend* recorder = nullptr;
 };

@@ -83,7 +83,7 @@ TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
     const std::vector<std::string> pictures{"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"};
     keel::test::TempDir folder;
     writePictures(folder, pictures);
-    keel::Files::getInstance()->setSearchPaths({folder.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::Files::getInstance()->setSearchPaths({folder.path(), HALYARD_RESOURCES});
     keel::TextureCache* textures = keel::TextureCache::getInstance();
     boot(false);
     EXPECT_FLOAT_EQ(GameConst::CELL_WIDTH, 10.0F);
@@ -120,7 +120,7 @@ TEST_F(BootedGame, TheLoadingSheetComesAtOnceTheGameSheetWithTheWorldMap)
     keel::test::TempDir sheets;
     writeSheet(sheets, "PackContent/Loading.plist");
     writeSheet(sheets, "PackContent/Graphic.plist");
-    keel::Files::getInstance()->setSearchPaths({sheets.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::Files::getInstance()->setSearchPaths({sheets.path(), HALYARD_RESOURCES});
     keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();
     boot(false);
     // The splash needs the loading sheet while it is up; the game's sheet waits for startGame.
@@ -246,7 +246,7 @@ TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
     ASSERT_GT(pictures.size(), 2U);  // ground, mesh and the enemies' sheets
     keel::test::TempDir folder;
     writePictures(folder, pictures);
-    keel::Files::getInstance()->setSearchPaths({folder.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::Files::getInstance()->setSearchPaths({folder.path(), HALYARD_RESOURCES});
     keel::TextureCache* textures = keel::TextureCache::getInstance();
     boot();
     gui()->guiMapInfo->showGUI(5);
@@ -276,7 +276,7 @@ TEST_F(BootedGame, EnteringAMapAddsItsEnemySheetsAndLeavingFreesThem)
     boot();
     keel::test::TempDir sheets;
     writeEnemySheets(sheets, 5);
-    keel::Files::getInstance()->setSearchPaths({sheets.path(), sounds.path(), HALYARD_RESOURCES});
+    keel::Files::getInstance()->setSearchPaths({sheets.path(), HALYARD_RESOURCES});
     const std::vector<std::string> list = GameUtility::getPreloadContentMap(5, true);
     ASSERT_FALSE(list.empty());
     keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();

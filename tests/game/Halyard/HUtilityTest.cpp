@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../StandInSounds.h"
 #include "Halyard/Utility/HUtility.h"
 #include "HeadlessApp.h"
 #include "TestPictures.h"
@@ -228,14 +227,9 @@ TEST(HUtilityRandom, StaysWithinBothBounds)
 
 class HUtilityAudioTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        recorder = keel::AudioEngine::getInstance()->useRecordingBackend();
-        useStandInSounds(sounds, HALYARD_RESOURCES);
-    }
+    void SetUp() override { recorder = keel::AudioEngine::getInstance()->useRecordingBackend(); }
 
-    keel::test::HeadlessApp headless;
-    keel::test::TempDir sounds;
+    keel::test::HeadlessApp headless{1280, 720, HALYARD_RESOURCES};
     RecordingAudioBackend* recorder = nullptr;
 };
 

@@ -1,0 +1,25 @@
+# Runs a content tool on sources holding one bad line and checks that it fails naming the file
+# and line, and that the resources it was given are left exactly as they were.
+#   cmake -DTOOL=<tool> -DSOURCES=<dir> -DOUT=<scratch dir> -DEXPECT=<regex> [-DEXTRA=<last arg>]
+#         -P BadSourceStopsTheTool.cmake
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/Audio ${OUT}/Particle)
+file(WRITE ${OUT}/Audio/Beep.wav "the sound before")
+file(WRITE ${OUT}/Particle/EyeFire.plist "the effect before")
+execute_process(COMMAND ${TOOL} ${SOURCES} ${OUT} ${EXTRA} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "${TOOL} accepted a bad source")
+endif()
+if(NOT err MATCHES "${EXPECT}")
+  message(FATAL_ERROR "${TOOL} said \"${err}\", not \"${EXPECT}\"")
+endif()
+file(GLOB_RECURSE left RELATIVE ${OUT} ${OUT}/*)
+list(SORT left)
+if(NOT left STREQUAL "Audio/Beep.wav;Particle/EyeFire.plist")
+  message(FATAL_ERROR "${TOOL} left files behind: ${left}")
+endif()
+file(READ ${OUT}/Audio/Beep.wav sound)
+file(READ ${OUT}/Particle/EyeFire.plist effect)
+if(NOT sound STREQUAL "the sound before" OR NOT effect STREQUAL "the effect before")
+  message(FATAL_ERROR "${TOOL} changed the resources")
+endif()
