@@ -106,6 +106,8 @@ int SoundSource::findVoice(const std::string& name) const
 bool SoundSource::load(const std::string& path)
 {
     path_ = path;
+    // Seeds come from the file's name, not its path: a checkout elsewhere gives the same bytes.
+    name_ = path.substr(path.find_last_of('/') + 1);
     score_ = SoundScore();
     errors_.clear();
     patterns_.clear();
@@ -583,7 +585,7 @@ bool SoundSource::parseTrack(const Line& line, const std::string& body)
             note.length = hit.steps * stepSeconds();
             note.frequency = hit.frequency * factor;
             note.velocity = hit.velocity;
-            note.seed = hashOf(path_, static_cast<uint32_t>(line.number * 7919 + score_.notes.size()));
+            note.seed = hashOf(name_, static_cast<uint32_t>(line.number * 7919 + score_.notes.size()));
             score_.notes.push_back(note);
         }
         bar += pattern.steps / stepsPerBar;
@@ -639,7 +641,7 @@ bool SoundSource::parseNote(const Line& line, const std::vector<std::string>& w,
         error(line, "a velocity is from 0 to 1");
         return false;
     }
-    Xorshift32 random(hashOf(path_, static_cast<uint32_t>(line.number)));
+    Xorshift32 random(hashOf(name_, static_cast<uint32_t>(line.number)));
     for (int i = 0; i < static_cast<int>(count); ++i) {
         SoundNote note;
         note.voice = voice;
@@ -652,7 +654,7 @@ bool SoundSource::parseNote(const Line& line, const std::vector<std::string>& w,
             note.start = from;
             note.velocity = velocity;
         }
-        note.seed = hashOf(path_, static_cast<uint32_t>(line.number * 7919 + i + 1));
+        note.seed = hashOf(name_, static_cast<uint32_t>(line.number * 7919 + i + 1));
         score_.notes.push_back(note);
     }
     return true;

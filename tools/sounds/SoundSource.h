@@ -123,6 +123,7 @@ private:
     double stepSeconds() const { return 60.0 / tempo_ / grid_; }
 
     std::string path_;
+    std::string name_;  // the file's name, which seeds its random choices
     SoundScore score_;
     std::vector<std::string> errors_;
     double tempo_ = 120.0;

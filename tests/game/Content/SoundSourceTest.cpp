@@ -212,15 +212,17 @@ TEST(SynthTest, ARepeatingClipIsOnePeriodAndItsRingOut)
     EXPECT_EQ(out.samples[static_cast<size_t>(0.1 * RATE)], 0.0F) << "and does not wrap to the start";
 }
 
-TEST(SynthTest, TheSameScoreGivesTheSameBytes)
+TEST(SynthTest, TheSameScoreGivesTheSameBytesWhereverItLies)
 {
-    keel::test::TempDir dir;
+    keel::test::TempDir here;
+    keel::test::TempDir there;
     const std::string text =
         "out: Audio/Test.wav\nlength: 1 s\nreverb: 0.3\n"
         "voice hiss: noise, bandpass 2000 0.5, sweep 400 0.3, vary 50 0.2, send 0.5\n"
         "scatter: hiss 12 0 0.9 x 0.05\n";
-    const Synth::Output first = Synth::render(load(text, dir).score());
-    const Synth::Output second = Synth::render(load(text, dir).score());
+    const Synth::Output first = Synth::render(load(text, here).score());
+    const Synth::Output second = Synth::render(load(text, there).score());
+    ASSERT_EQ(first.frames(), static_cast<size_t>(1.3 * RATE));
     EXPECT_EQ(halyard::tools::WavFile::encode(first.samples, 1, Synth::SAMPLE_RATE),
               halyard::tools::WavFile::encode(second.samples, 1, Synth::SAMPLE_RATE));
 }
