@@ -21,9 +21,15 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     recompute();
 }
 
-void View::recompute() { scale_ = frameSize_.width / designSize_.width; }
+void View::recompute()
+{
+    scale_ = frameSize_.width / designSize_.width;
+}
 
-Size View::getVisibleSize() const { return {designSize_.width, frameSize_.height / scale_}; }
+Size View::getVisibleSize() const
+{
+    return {designSize_.width, frameSize_.height / scale_};
+}
 
 Vec2 View::convertToDesign(const Vec2& pixel) const
 {

@@ -94,7 +94,10 @@ std::vector<std::string> LogCapture::lines() const
     return state_->lines;
 }
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const
+{
+    return count(text) > 0;
+}
 
 size_t LogCapture::count(const std::string& text) const
 {

@@ -57,6 +57,9 @@ struct Vec2 {
     }
 };
 
-constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
+constexpr Vec2 operator*(float s, const Vec2& v)
+{
+    return v * s;
+}
 
 }  // namespace keel
