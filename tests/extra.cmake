@@ -39,7 +39,6 @@ add_custom_target(halyard_jni_test_classes DEPENDS ${HALYARD_JNI_TEST_CLASSES}/.
 add_library(halyard_test_jvm STATIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support/TestJavaVM.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support/StreamCapture.cpp)
 target_include_directories(halyard_test_jvm PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/jvm_support)
-target_compile_options(halyard_test_jvm PRIVATE ${HALYARD_WARNINGS})
 target_compile_definitions(halyard_test_jvm PUBLIC HALYARD_JNI_TEST_CLASSES="${HALYARD_JNI_TEST_CLASSES}")
 target_link_libraries(halyard_test_jvm PUBLIC halyard_test_support ${JAVA_JVM_LIBRARY})
 add_dependencies(halyard_test_jvm halyard_jni_test_classes)

@@ -69,7 +69,7 @@ HImage* HContainer::addImage(const char* name, int tag)
     return image;
 }
 
-void HContainer::addImage(HImage* image)
+void HContainer::addImage(const keel::Ref<HImage>& image)
 {
     if (image == nullptr) {
         return;
@@ -124,7 +124,7 @@ HSheetAnimation* HContainer::addSheetAnimation(const char* name, int frameCount,
     return sheet;
 }
 
-void HContainer::addContainer(HContainer* container, int /*tag*/)
+void HContainer::addContainer(const keel::Ref<HContainer>& container, int /*tag*/)
 {
     if (container == nullptr) {
         return;

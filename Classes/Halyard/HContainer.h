@@ -42,7 +42,7 @@ public:
     // From the sprite-frame cache, else the file; a missing picture gives an empty image.
     HImage* addImage(const char* name, int tag);
     // Attaches an image the caller made (tag included) and holds it from now on. Null: nothing.
-    void addImage(HImage* image);
+    void addImage(const keel::Ref<HImage>& image);
     // The first image added with that tag, or null. Not owned by the caller.
     HImage* getImage(int tag) const;
     // Removes the first entry that is this very image; nothing when it is not listed.
@@ -51,7 +51,7 @@ public:
     HProgressBar* addProgressBar(const char* name, int tag);
     HSheetAnimation* addSheetAnimation(const char* name, int frameCount, float delay, int tag);
     // Attaches a nested container (it routes its own touches) and holds it; `tag` is not kept.
-    void addContainer(HContainer* container, int tag);
+    void addContainer(const keel::Ref<HContainer>& container, int tag);
     // Removes every component: labels, images, progress bars, sheet animations, then nested
     // containers (each cleared first), every list from its front.
     void clearComponents();

@@ -9,12 +9,12 @@
 
 namespace keel {
 
-Ref<Animate> Animate::create(Animation* animation)
+Ref<Animate> Animate::create(const Ref<Animation>& animation)
 {
     return makeObject<Animate>(animation);
 }
 
-bool Animate::init(Animation* animation)
+bool Animate::init(const Ref<Animation>& animation)
 {
     if (animation == nullptr) {
         log("keel: Animate needs an animation");

@@ -14,8 +14,8 @@ class Sprite;
 class Animate : public IntervalAction {
 public:
     // Null when the animation is null.
-    static Ref<Animate> create(Animation* animation);
-    bool init(Animation* animation);
+    static Ref<Animate> create(const Ref<Animation>& animation);
+    bool init(const Ref<Animation>& animation);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

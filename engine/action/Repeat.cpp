@@ -6,12 +6,12 @@
 
 namespace keel {
 
-Ref<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times)
+Ref<Repeat> Repeat::create(const Ref<FiniteTimeAction>& action, unsigned times)
 {
     return makeObject<Repeat>(action, times);
 }
 
-bool Repeat::init(FiniteTimeAction* action, unsigned times)
+bool Repeat::init(const Ref<FiniteTimeAction>& action, unsigned times)
 {
     if (action == nullptr) {
         log("keel: Repeat needs an action");

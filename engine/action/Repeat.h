@@ -10,8 +10,8 @@ namespace keel {
 class Repeat : public IntervalAction {
 public:
     // Null when the action is null.
-    static Ref<Repeat> create(FiniteTimeAction* action, unsigned times);
-    bool init(FiniteTimeAction* action, unsigned times);
+    static Ref<Repeat> create(const Ref<FiniteTimeAction>& action, unsigned times);
+    bool init(const Ref<FiniteTimeAction>& action, unsigned times);
 
     void startWithTarget(Node* target) override;
     void stop() override;

@@ -4,12 +4,12 @@
 
 namespace keel {
 
-Ref<RepeatForever> RepeatForever::create(FiniteTimeAction* action)
+Ref<RepeatForever> RepeatForever::create(const Ref<FiniteTimeAction>& action)
 {
     return makeObject<RepeatForever>(action);
 }
 
-bool RepeatForever::init(FiniteTimeAction* action)
+bool RepeatForever::init(const Ref<FiniteTimeAction>& action)
 {
     if (action == nullptr) {
         log("keel: RepeatForever needs an action");

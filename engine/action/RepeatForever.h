@@ -15,8 +15,8 @@ public:
     static constexpr int MAX_RUNS_PER_STEP = 1000;
 
     // Null when the action is null.
-    static Ref<RepeatForever> create(FiniteTimeAction* action);
-    bool init(FiniteTimeAction* action);
+    static Ref<RepeatForever> create(const Ref<FiniteTimeAction>& action);
+    bool init(const Ref<FiniteTimeAction>& action);
 
     void startWithTarget(Node* target) override;
     void stop() override;

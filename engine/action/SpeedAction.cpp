@@ -4,12 +4,12 @@
 
 namespace keel {
 
-Ref<SpeedAction> SpeedAction::create(IntervalAction* action, float speed)
+Ref<SpeedAction> SpeedAction::create(const Ref<IntervalAction>& action, float speed)
 {
     return makeObject<SpeedAction>(action, speed);
 }
 
-bool SpeedAction::init(IntervalAction* action, float speed)
+bool SpeedAction::init(const Ref<IntervalAction>& action, float speed)
 {
     if (action == nullptr) {
         log("keel: SpeedAction needs an action");

@@ -12,8 +12,8 @@ namespace keel {
 class SpeedAction : public Action {
 public:
     // Null when the action is null.
-    static Ref<SpeedAction> create(IntervalAction* action, float speed);
-    bool init(IntervalAction* action, float speed);
+    static Ref<SpeedAction> create(const Ref<IntervalAction>& action, float speed);
+    bool init(const Ref<IntervalAction>& action, float speed);
 
     void startWithTarget(Node* target) override;
     void stop() override;

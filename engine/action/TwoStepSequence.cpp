@@ -4,12 +4,12 @@
 
 namespace keel {
 
-Ref<TwoStepSequence> TwoStepSequence::create(FiniteTimeAction* first, FiniteTimeAction* second)
+Ref<TwoStepSequence> TwoStepSequence::create(const Ref<FiniteTimeAction>& first, const Ref<FiniteTimeAction>& second)
 {
     return makeObject<TwoStepSequence>(first, second);
 }
 
-bool TwoStepSequence::init(FiniteTimeAction* first, FiniteTimeAction* second)
+bool TwoStepSequence::init(const Ref<FiniteTimeAction>& first, const Ref<FiniteTimeAction>& second)
 {
     if (first == nullptr || second == nullptr) {
         log("keel: TwoStepSequence needs two actions");

@@ -10,8 +10,8 @@ namespace keel {
 class TwoStepSequence : public Sequence {
 public:
     // Null when either action is null.
-    static Ref<TwoStepSequence> create(FiniteTimeAction* first, FiniteTimeAction* second);
-    bool init(FiniteTimeAction* first, FiniteTimeAction* second);
+    static Ref<TwoStepSequence> create(const Ref<FiniteTimeAction>& first, const Ref<FiniteTimeAction>& second);
+    bool init(const Ref<FiniteTimeAction>& first, const Ref<FiniteTimeAction>& second);
 
     // Not owned by the caller; valid while the sequence lives.
     FiniteTimeAction* getFirstAction() const { return actions_[0].get(); }

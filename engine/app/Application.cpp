@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "core/Log.h"
 #include "scene/Scene.h"
@@ -69,10 +70,9 @@ int Application::run()
     return exitCode_;
 }
 
-void Application::runWithScene(Scene* scene)
+void Application::runWithScene(Ref<Scene> scene)
 {
-    const Ref<Scene> keep(scene);
-    if (scene_ == keep) {
+    if (scene_ == scene) {
         return;
     }
     if (scene_) {
@@ -81,7 +81,7 @@ void Application::runWithScene(Scene* scene)
         }
         scene_->cleanup();
     }
-    scene_ = keep;
+    scene_ = std::move(scene);
     if (scene_) {
         scene_->onEnter();
     }

@@ -46,7 +46,7 @@ public:
 
     // --- scene -----------------------------------------------------------------------
     // Replaces the running scene (the old one exits and is cleaned up).
-    void runWithScene(Scene* scene);
+    void runWithScene(Ref<Scene> scene);
     Scene* getRunningScene() const { return scene_.get(); }
 
     // --- frames ----------------------------------------------------------------------

@@ -91,7 +91,11 @@ public:
     T* operator->() const noexcept { return ptr_; }
     T& operator*() const noexcept { return *ptr_; }
     explicit operator bool() const noexcept { return ptr_ != nullptr; }
-    operator T*() const noexcept { return ptr_; }  // NOLINT(google-explicit-constructor): pass to non-owning APIs
+    // A named handle passes to non-owning APIs as a raw pointer. A temporary does not: the
+    // object would die with it at the end of the statement, so `Node* n = Node::create();`
+    // must not compile (keep the handle: `Ref<Node> n = Node::create();` or `auto n = ...`).
+    operator T*() const& noexcept { return ptr_; }  // NOLINT(google-explicit-constructor)
+    operator T*() const&& = delete;
 
 private:
     T* ptr_ = nullptr;

@@ -43,7 +43,7 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& orde
 
 }  // namespace
 
-void InputDispatcher::addTouchListener(TouchListener* listener, Node* target)
+void InputDispatcher::addTouchListener(const Ref<TouchListener>& listener, Node* target)
 {
     assert(listener != nullptr && target != nullptr && "a touch listener needs a node");
     if (listener == nullptr || target == nullptr || listener->registered_) {
@@ -67,7 +67,7 @@ void InputDispatcher::addTouchListener(TouchListener* listener, Node* target)
     touchListeners_.emplace_back(listener);
 }
 
-void InputDispatcher::addTouchListenerWithFixedPriority(TouchListener* listener, int priority)
+void InputDispatcher::addTouchListenerWithFixedPriority(const Ref<TouchListener>& listener, int priority)
 {
     assert(priority != 0 && "fixed priority 0 is reserved for node-bound listeners");
     if (listener == nullptr || listener->registered_) {
@@ -80,7 +80,7 @@ void InputDispatcher::addTouchListenerWithFixedPriority(TouchListener* listener,
     touchListeners_.emplace_back(listener);
 }
 
-void InputDispatcher::addKeyListener(KeyListener* listener, Node* target)
+void InputDispatcher::addKeyListener(const Ref<KeyListener>& listener, Node* target)
 {
     if (listener == nullptr || listener->registered_) {
         return;

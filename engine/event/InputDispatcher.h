@@ -51,10 +51,10 @@ public:
     InputDispatcher& operator=(const InputDispatcher&) = delete;
 
     // Priority follows the node's place in the draw order; replaces the node's earlier listener.
-    void addTouchListener(TouchListener* listener, Node* target);
+    void addTouchListener(const Ref<TouchListener>& listener, Node* target);
     // Priority is the number: lower is asked first; must not be 0 (0 is the scene graph's).
-    void addTouchListenerWithFixedPriority(TouchListener* listener, int priority);
-    void addKeyListener(KeyListener* listener, Node* target);
+    void addTouchListenerWithFixedPriority(const Ref<TouchListener>& listener, int priority);
+    void addKeyListener(const Ref<KeyListener>& listener, Node* target);
     void removeTouchListener(TouchListener* listener);
     void removeKeyListener(KeyListener* listener);
     void removeListenersForTarget(const Node* target);

@@ -74,7 +74,7 @@ Texture* TextureCache::addImage(const std::string& name)
     return texture.get();
 }
 
-void TextureCache::addTexture(Texture* texture, const std::string& key)
+void TextureCache::addTexture(const Ref<Texture>& texture, const std::string& key)
 {
     if (texture == nullptr || key.empty()) {
         return;

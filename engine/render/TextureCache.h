@@ -47,7 +47,7 @@ public:
     // Not owned by the caller; the cache keeps it.
     Texture* addImage(const std::string& name);
     // Adds a texture made elsewhere under a key (a render target, a decoded sheet).
-    void addTexture(Texture* texture, const std::string& key);
+    void addTexture(const Ref<Texture>& texture, const std::string& key);
     // Loads in the background; the completion runs on the main thread in a later frame,
     // also when the texture is already cached (never from inside this call).
     void loadAsync(const std::string& name, Completion completion);

@@ -323,7 +323,7 @@ float BitmapFont::getKerning(uint32_t first, uint32_t second) const
     return it == kernings_.end() ? 0.0F : it->second;
 }
 
-void BitmapFont::setPageTexture(int page, Texture* texture)
+void BitmapFont::setPageTexture(int page, const Ref<Texture>& texture)
 {
     if (page < 0 || static_cast<size_t>(page) >= pageTextures_.size()) {
         return;

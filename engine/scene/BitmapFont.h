@@ -59,7 +59,7 @@ public:
     int getPageCount() const { return static_cast<int>(pageFiles_.size()); }
     const std::string& getPageFile(int page) const { return pageFiles_.at(static_cast<size_t>(page)); }
     // Textures of the pages; not set by parse(). A null page draws nothing.
-    void setPageTexture(int page, Texture* texture);
+    void setPageTexture(int page, const Ref<Texture>& texture);
     Texture* getPageTexture(int page) const;
 
     // True the first time it is asked: labels log a missing glyph once per font, not per letter.

@@ -100,7 +100,7 @@ bool Label::init()
     return true;
 }
 
-bool Label::setBitmapFont(BitmapFont* font, const Vec2& imageOffset)
+bool Label::setBitmapFont(const Ref<BitmapFont>& font, const Vec2& imageOffset)
 {
     if (font == nullptr) {
         log("Label: no bitmap font");

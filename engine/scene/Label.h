@@ -39,7 +39,7 @@ public:
 
     // The font to draw with; glyph rectangles are moved by `imageOffset` pixels in the page
     // (for a font placed inside a bigger picture). False for a null font.
-    bool setBitmapFont(BitmapFont* font, const Vec2& imageOffset = Vec2());
+    bool setBitmapFont(const Ref<BitmapFont>& font, const Vec2& imageOffset = Vec2());
     BitmapFont* getBitmapFont() const { return font_.get(); }
 
     void setString(const std::string& text);

@@ -62,17 +62,17 @@ Node::~Node()
 
 // --- hierarchy -------------------------------------------------------------------------
 
-void Node::addChild(Node* child)
+void Node::addChild(const Ref<Node>& child)
 {
     addChild(child, child != nullptr ? child->localZOrder_ : 0);
 }
 
-void Node::addChild(Node* child, int localZOrder)
+void Node::addChild(const Ref<Node>& child, int localZOrder)
 {
     addChild(child, localZOrder, child != nullptr ? child->tag_ : INVALID_TAG);
 }
 
-void Node::addChild(Node* child, int localZOrder, int tag)
+void Node::addChild(const Ref<Node>& child, int localZOrder, int tag)
 {
     assert(child != nullptr && "addChild needs a node");
     assert((child == nullptr || child->parent_ == nullptr) && "the child already has a parent; remove it first");
@@ -487,7 +487,7 @@ void Node::resume()
 
 // --- actions -------------------------------------------------------------------------------
 
-Action* Node::runAction(Action* action)
+Action* Node::runAction(const Ref<Action>& action)
 {
     // Null is what a create() gives for bad data (a path without points): logged, not fatal.
     if (action == nullptr) {

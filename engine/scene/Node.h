@@ -39,9 +39,9 @@ public:
     ~Node() override;
 
     // --- hierarchy -------------------------------------------------------------------
-    virtual void addChild(Node* child);
-    virtual void addChild(Node* child, int localZOrder);
-    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(const Ref<Node>& child);
+    virtual void addChild(const Ref<Node>& child, int localZOrder);
+    virtual void addChild(const Ref<Node>& child, int localZOrder, int tag);
     // Cleanup stops the child's actions, schedules and listeners (and its children's).
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -154,7 +154,7 @@ public:
     // --- actions ---------------------------------------------------------------------
     // Runs the action on this node; returns it (not owned by the caller). A null action (a
     // create() that failed on bad data) is logged and ignored.
-    Action* runAction(Action* action);
+    Action* runAction(const Ref<Action>& action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);

@@ -367,7 +367,7 @@ void ParticleSystem::setRotatePerSecond(float degrees, float variance)
     rotatePerSecondVar_ = variance;
 }
 
-void ParticleSystem::setTexture(Texture* texture)
+void ParticleSystem::setTexture(const Ref<Texture>& texture)
 {
     texture_ = texture;
 }

@@ -100,7 +100,7 @@ public:
     void setEndRadius(float radius, float variance = 0.0F);
     void setRotatePerSecond(float degrees, float variance = 0.0F);
 
-    void setTexture(Texture* texture);
+    void setTexture(const Ref<Texture>& texture);
     Texture* getTexture() const { return texture_.get(); }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }

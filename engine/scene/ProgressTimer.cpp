@@ -65,12 +65,12 @@ Vec2 exitPoint(const Vec2& m, float angle)
 
 }  // namespace
 
-Ref<ProgressTimer> ProgressTimer::create(Sprite* sprite)
+Ref<ProgressTimer> ProgressTimer::create(const Ref<Sprite>& sprite)
 {
     return makeObject<ProgressTimer>(sprite);
 }
 
-bool ProgressTimer::init(Sprite* sprite)
+bool ProgressTimer::init(const Ref<Sprite>& sprite)
 {
     if (!Node::init()) {
         return false;
@@ -80,7 +80,7 @@ bool ProgressTimer::init(Sprite* sprite)
     return true;
 }
 
-void ProgressTimer::setSprite(Sprite* sprite)
+void ProgressTimer::setSprite(const Ref<Sprite>& sprite)
 {
     if (sprite == sprite_.get()) {
         return;

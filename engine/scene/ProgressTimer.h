@@ -21,11 +21,11 @@ enum class ProgressTimerType { RADIAL, BAR };
 class ProgressTimer : public Node {
 public:
     // A null sprite makes a timer that draws nothing until it is given one.
-    static Ref<ProgressTimer> create(Sprite* sprite);
+    static Ref<ProgressTimer> create(const Ref<Sprite>& sprite);
     using Node::init;
-    bool init(Sprite* sprite);
+    bool init(const Ref<Sprite>& sprite);
 
-    void setSprite(Sprite* sprite);
+    void setSprite(const Ref<Sprite>& sprite);
     Sprite* getSprite() const { return sprite_.get(); }
 
     void setType(ProgressTimerType type);

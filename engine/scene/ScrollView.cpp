@@ -36,7 +36,7 @@ bool ScrollView::init(const Size& viewSize, Node* container)
     return true;
 }
 
-void ScrollView::setContainer(Node* container)
+void ScrollView::setContainer(const Ref<Node>& container)
 {
     if (container == nullptr || container == container_.get()) {
         return;

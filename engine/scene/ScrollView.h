@@ -41,7 +41,7 @@ public:
     using Node::init;
     bool init(const Size& viewSize, Node* container);
 
-    void setContainer(Node* container);
+    void setContainer(const Ref<Node>& container);
     Node* getContainer() const { return container_.get(); }
     void setViewSize(const Size& size);
     const Size& getViewSize() const { return viewSize_; }

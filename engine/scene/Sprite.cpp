@@ -20,19 +20,19 @@ Ref<Sprite> Sprite::create(const std::string& file)
     return sprite->initWithFile(file) ? sprite : nullptr;
 }
 
-Ref<Sprite> Sprite::createWithTexture(Texture* texture)
+Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& texture)
 {
     Ref<Sprite> sprite = create();
     return sprite->initWithTexture(texture) ? sprite : nullptr;
 }
 
-Ref<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated)
+Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& texture, const Rect& rect, bool rotated)
 {
     Ref<Sprite> sprite = create();
     return sprite->initWithTexture(texture, rect, rotated) ? sprite : nullptr;
 }
 
-Ref<Sprite> Sprite::createWithFrame(SpriteFrame* frame)
+Ref<Sprite> Sprite::createWithFrame(const Ref<SpriteFrame>& frame)
 {
     Ref<Sprite> sprite = create();
     return sprite->initWithFrame(frame) ? sprite : nullptr;
@@ -62,7 +62,7 @@ bool Sprite::initWithFile(const std::string& file)
     return initWithTexture(texture);
 }
 
-bool Sprite::initWithTexture(Texture* texture)
+bool Sprite::initWithTexture(const Ref<Texture>& texture)
 {
     if (texture == nullptr) {
         log("Sprite: no texture");
@@ -72,7 +72,7 @@ bool Sprite::initWithTexture(Texture* texture)
     return initWithTexture(texture, Rect(0.0F, 0.0F, size.width, size.height), false);
 }
 
-bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated)
+bool Sprite::initWithTexture(const Ref<Texture>& texture, const Rect& rect, bool rotated)
 {
     Ref<SpriteFrame> frame = SpriteFrame::create(texture, rect, rotated, Vec2(), rect.size);
     if (!frame) {
@@ -82,7 +82,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated)
     return true;
 }
 
-bool Sprite::initWithFrame(SpriteFrame* frame)
+bool Sprite::initWithFrame(const Ref<SpriteFrame>& frame)
 {
     if (frame == nullptr) {
         log("Sprite: no sprite frame");
@@ -102,7 +102,8 @@ bool Sprite::initWithFrameName(const std::string& name)
     return initWithFrame(frame);
 }
 
-void Sprite::showPicture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed)
+void Sprite::showPicture(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
+                         const Size& untrimmed)
 {
     texture_ = texture;
     rect_ = rect;
@@ -112,7 +113,7 @@ void Sprite::showPicture(Texture* texture, const Rect& rect, bool rotated, const
     setContentSize(untrimmed);
 }
 
-void Sprite::setTexture(Texture* texture)
+void Sprite::setTexture(const Ref<Texture>& texture)
 {
     if (texture == nullptr) {
         if (texture_) {
@@ -138,7 +139,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     showPicture(texture_.get(), rect, rotated, Vec2(), untrimmedSize);
 }
 
-void Sprite::setFrame(SpriteFrame* frame)
+void Sprite::setFrame(const Ref<SpriteFrame>& frame)
 {
     if (frame == nullptr || frame == frame_.get()) {
         return;

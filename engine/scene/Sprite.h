@@ -20,23 +20,23 @@ public:
     static Ref<Sprite> create();
     // A picture file through the texture cache; null when it cannot be loaded.
     static Ref<Sprite> create(const std::string& file);
-    static Ref<Sprite> createWithTexture(Texture* texture);
-    static Ref<Sprite> createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
-    static Ref<Sprite> createWithFrame(SpriteFrame* frame);
+    static Ref<Sprite> createWithTexture(const Ref<Texture>& texture);
+    static Ref<Sprite> createWithTexture(const Ref<Texture>& texture, const Rect& rect, bool rotated = false);
+    static Ref<Sprite> createWithFrame(const Ref<SpriteFrame>& frame);
     // From the sprite-frame cache; null when it has no such frame.
     static Ref<Sprite> createWithFrameName(const std::string& name);
 
     bool init() override;
     // Each returns false when the picture is unusable, leaving the sprite a valid empty node.
     bool initWithFile(const std::string& file);
-    bool initWithTexture(Texture* texture);
-    bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
-    bool initWithFrame(SpriteFrame* frame);
+    bool initWithTexture(const Ref<Texture>& texture);
+    bool initWithTexture(const Ref<Texture>& texture, const Rect& rect, bool rotated);
+    bool initWithFrame(const Ref<SpriteFrame>& frame);
     bool initWithFrameName(const std::string& name);
 
     // --- the picture -----------------------------------------------------------------
     // Shows the whole texture (null: nothing).
-    void setTexture(Texture* texture);
+    void setTexture(const Ref<Texture>& texture);
     Texture* getTexture() const { return texture_.get(); }
     // A rectangle of the current texture (pixels, y down), untrimmed.
     void setTextureRect(const Rect& rect);
@@ -46,7 +46,7 @@ public:
     // Offset of the trimmed picture's centre from the content's centre (design units, y up).
     const Vec2& getOffsetPosition() const { return offset_; }
 
-    void setFrame(SpriteFrame* frame);
+    void setFrame(const Ref<SpriteFrame>& frame);
     // From the sprite-frame cache; logs and keeps the current picture when it has none.
     void setFrame(const std::string& name);
     // The picture shown now, as a frame.
@@ -71,7 +71,8 @@ public:
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
 private:
-    void showPicture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed);
+    void showPicture(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
+                     const Size& untrimmed);
 
     Ref<Texture> texture_;
     Ref<SpriteFrame> frame_;  // the last frame set, if the picture still is that frame

@@ -4,7 +4,7 @@
 
 namespace keel {
 
-Ref<SpriteFrame> SpriteFrame::create(Texture* texture)
+Ref<SpriteFrame> SpriteFrame::create(const Ref<Texture>& texture)
 {
     if (texture == nullptr) {
         log("SpriteFrame: no texture");
@@ -14,18 +14,19 @@ Ref<SpriteFrame> SpriteFrame::create(Texture* texture)
     return create(texture, Rect(0.0F, 0.0F, size.width, size.height));
 }
 
-Ref<SpriteFrame> SpriteFrame::create(Texture* texture, const Rect& rect)
+Ref<SpriteFrame> SpriteFrame::create(const Ref<Texture>& texture, const Rect& rect)
 {
     return makeObject<SpriteFrame>(texture, rect, false, Vec2(), rect.size);
 }
 
-Ref<SpriteFrame> SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
+Ref<SpriteFrame> SpriteFrame::create(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
                                      const Size& originalSize)
 {
     return makeObject<SpriteFrame>(texture, rect, rotated, offset, originalSize);
 }
 
-bool SpriteFrame::init(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize)
+bool SpriteFrame::init(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
+                       const Size& originalSize)
 {
     if (texture == nullptr) {
         log("SpriteFrame: no texture");

@@ -22,12 +22,13 @@ namespace keel {
 class SpriteFrame : public Object {
 public:
     // The whole texture, or one rectangle of it, untrimmed and unrotated.
-    static Ref<SpriteFrame> create(Texture* texture);
-    static Ref<SpriteFrame> create(Texture* texture, const Rect& rect);
-    static Ref<SpriteFrame> create(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
+    static Ref<SpriteFrame> create(const Ref<Texture>& texture);
+    static Ref<SpriteFrame> create(const Ref<Texture>& texture, const Rect& rect);
+    static Ref<SpriteFrame> create(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
                                    const Size& originalSize);
     // Null (with a log line) when the texture is null or the rectangle is empty or reaches outside it.
-    bool init(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
+    bool init(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
+              const Size& originalSize);
 
     Texture* getTexture() const { return texture_.get(); }
     const Rect& getRect() const { return rect_; }

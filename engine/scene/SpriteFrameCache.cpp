@@ -271,7 +271,7 @@ bool SpriteFrameCache::isSheetLoaded(const std::string& sheetFile) const
     return sheets_.count(sheetFile) != 0;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
+void SpriteFrameCache::addSpriteFrame(const Ref<SpriteFrame>& frame, const std::string& name)
 {
     if (frame == nullptr) {
         return;

@@ -39,7 +39,7 @@ public:
     bool isSheetLoaded(const std::string& sheetFile) const;
 
     // Adds one frame under a name (not tied to any sheet). A null frame is ignored.
-    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void addSpriteFrame(const Ref<SpriteFrame>& frame, const std::string& name);
     // The frame, or null when the cache has none by that name (asking is not an error).
     // Not owned by the caller: hold a Ref to keep it past its removal.
     SpriteFrame* findFrame(const std::string& name) const;

@@ -172,7 +172,7 @@ TEST(SequenceCallbackTest, CallBackReachesTheFirstActionOfItsTwoStepSequence)
 // A game-side pair made the way the game makes its own kinds: two-phase, through init.
 class NamedPair : public TwoStepSequence {
 public:
-    static Ref<NamedPair> createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
+    static Ref<NamedPair> createWithTwoActions(const Ref<FiniteTimeAction>& first, const Ref<FiniteTimeAction>& second)
     {
         return makeObject<NamedPair>(first, second);
     }
