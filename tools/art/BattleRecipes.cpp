@@ -77,7 +77,7 @@ void drawFloor(cairo_t* cr, const C& c, int kind, int level, double cx, double c
     // Corner bolts.
     for (int i = 0; i < 4; ++i) {
         const double a = M_PI / 4 + i * M_PI / 2;
-        cairo_arc(cr, 17 * std::cos(a), 17 * std::sin(a) + (i < 2 ? 0 : 0), 1.3, 0, 2 * M_PI);
+        cairo_arc(cr, 17 * std::cos(a), 17 * std::sin(a), 1.3, 0, 2 * M_PI);
         setColour(cr, c.colour("metal.black"));
         cairo_fill(cr);
     }
