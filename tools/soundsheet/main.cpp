@@ -219,11 +219,11 @@ int main(int argc, char** argv)
         // Waveform: the largest sample of each column, both ways from the centre line.
         const int mid = top + WAVE_HEIGHT / 2;
         for (int x = 0; x < PLOT_WIDTH; ++x) {
-            const size_t from = n * static_cast<size_t>(x) / PLOT_WIDTH;
-            const size_t to = std::max(from + 1, n * static_cast<size_t>(x + 1) / PLOT_WIDTH);
+            const size_t first = n * static_cast<size_t>(x) / PLOT_WIDTH;
+            const size_t end = std::max(first + 1, n * static_cast<size_t>(x + 1) / PLOT_WIDTH);
             float low = 0;
             float high = 0;
-            for (size_t i = from; i < to && i < n; ++i) {
+            for (size_t i = first; i < end && i < n; ++i) {
                 low = std::min(low, sound.mono[i]);
                 high = std::max(high, sound.mono[i]);
             }
