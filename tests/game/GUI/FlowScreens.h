@@ -112,14 +112,9 @@ protected:
         return lines;
     }
 
-    // Whether the sprite shows the picture of that name (a frame of a loaded sheet, else the file).
     static bool showsPicture(const keel::Sprite* sprite, const std::string& name)
     {
-        if (const keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->findFrame(name)) {
-            return sprite->showsFrame(frame);
-        }
-        const keel::Texture* texture = keel::TextureCache::getInstance()->findTexture(name);
-        return texture != nullptr && sprite->getTexture() == texture;
+        return flow_test::showsPicture(sprite, name);
     }
 
     // The tags of the container's images that are visible now.

@@ -15,6 +15,9 @@
 
 #include "../StandInPictures.h"
 #include "TempDir.h"
+#include "render/TextureCache.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 
 namespace flow_test {
 
@@ -93,6 +96,16 @@ inline std::vector<std::string> flowPictureNames()
         names.push_back("GUI/GUIControl/BtnTower" + std::to_string(i) + ".png");
     }
     return names;
+}
+
+// Whether the sprite shows the picture of that name (a frame of a loaded sheet, else the file).
+inline bool showsPicture(const keel::Sprite* sprite, const std::string& name)
+{
+    if (const keel::SpriteFrame* frame = keel::SpriteFrameCache::getInstance()->findFrame(name)) {
+        return sprite->showsFrame(frame);
+    }
+    const keel::Texture* texture = keel::TextureCache::getInstance()->findTexture(name);
+    return texture != nullptr && sprite->getTexture() == texture;
 }
 
 inline std::string readBytes(const std::string& path)

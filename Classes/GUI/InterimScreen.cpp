@@ -1,8 +1,0 @@
-#include "GUI/InterimScreen.h"
-
-#include "Halyard/HLayerMgr.h"
-
-void InterimScreen::showOnLayer(int layerId)
-{
-    showGUI(HLayerMgr::getInstance()->getLayer(layerId));
-}
