@@ -1,6 +1,7 @@
 #include "GUI/GUILoading.h"
 
 #include <utility>
+#include <vector>
 
 #include "Halyard/HLayerMgr.h"
 #include "Halyard/Utility/HUtility.h"
@@ -9,6 +10,7 @@
 void GUILoading::showGUI(Callback newCallback, const std::vector<std::string>& files)
 {
     callback = std::move(newCallback);
+    ++showing;
     HBaseGUI::showGUI(HLayerMgr::getInstance()->getLayer(3));
     target = TARGET_LOADING;
     speed = 50.0F;
@@ -16,9 +18,27 @@ void GUILoading::showGUI(Callback newCallback, const std::vector<std::string>& f
     currentPercentage = 0.0F;
     setPercentage(0.0F);
     scheduleUpdate();
+    waiting = HUtility::getInstance()->getNumImageAsync() > 0;
+    if (waiting) {
+        // An earlier screen completed at 70 before its pictures came; a second batch must not
+        // start over it (its completions would count towards ours), so ours waits for it.
+        waitingFiles = files;
+        keel::log("loading waits for the previous load");
+        return;
+    }
+    startLoading(files);
+}
+
+void GUILoading::startLoading(const std::vector<std::string>& files)
+{
     // The screen outlives every load: it is one of the screen manager's.
     keel::Ref<GUILoading> self(this);
-    HUtility::getInstance()->loadImageAsync(files, [self]() { self->finishLoading(); });
+    const unsigned mine = showing;
+    HUtility::getInstance()->loadImageAsync(files, [self, mine]() {
+        if (self->showing == mine) {
+            self->finishLoading();
+        }
+    });
 }
 
 void GUILoading::initComponents() {}
@@ -48,6 +68,10 @@ void GUILoading::finishLoading()
 
 void GUILoading::update(float dt)
 {
+    if (waiting && HUtility::getInstance()->getNumImageAsync() == 0) {
+        waiting = false;
+        startLoading(std::exchange(waitingFiles, {}));
+    }
     if (target <= TARGET_LOADING) {
         // Still loading: slow down towards 70 so the bar keeps moving however long it takes.
         if (currentPercentage >= 60.0F) {
@@ -64,8 +88,11 @@ void GUILoading::update(float dt)
     }
     currentPercentage = target;
     setPercentage(target);
-    // Once arrived the percentage stays put: a late end of loading changes nothing.
+    // Once arrived the percentage stays put: a late end of loading changes nothing, and a
+    // load still waiting to start is not needed any more.
     unscheduleUpdate();
+    waiting = false;
+    waitingFiles.clear();
     completeLoading();
 }
 

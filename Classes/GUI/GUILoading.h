@@ -4,8 +4,10 @@
 // screen completes. The percentage runs at the screen's own speed up to 50, then at 5 and at 2
 // a second up to 70 while the pictures are still loading; the end of loading turns the target
 // to 100 at 200 a second. A load that never ends still completes at 70. Completion happens
-// exactly once per showing. Shown on layer 3, above every ordinary screen; never shown itself,
-// only through the two screens built on it.
+// exactly once per showing. Only one background load runs at a time: a screen shown while an
+// earlier screen's load (one that completed at 70) is still running starts its own when that
+// one has ended. Shown on layer 3, above every ordinary screen; never shown itself, only
+// through the two screens built on it.
 #pragma once
 
 #include <functional>
@@ -39,6 +41,8 @@ public:
     void update(float dt) override;
 
 protected:
+    // Starts the background load of `files` with finishLoading at its end.
+    void startLoading(const std::vector<std::string>& files);
     // The call-back, taken out before it runs so it runs once and may show this screen again.
     void runCallback();
     static std::string percentageText(float percentage);
@@ -49,6 +53,11 @@ protected:
     HLabel* label = nullptr;              // not owned
 
     Callback callback;
+    std::vector<std::string> waitingFiles;  // to load once an earlier load has ended
+    bool waiting = false;
+    // Counts the showings, so the late end of an earlier showing's load is not taken for the
+    // end of this one's.
+    unsigned showing = 0;
     float currentPercentage = 0.0F;
     float speed = 0.0F;  // percentage points a second
     float target = 0.0F;

@@ -6,7 +6,10 @@
 
 #include "FlowScreens.h"
 #include "GUI/GUIManager.h"
+#include "Game/GameUtility.h"
 #include "Halyard/HLayerMgr.h"
+#include "Halyard/Utility/HUtility.h"
+#include "render/TextureCache.h"
 
 namespace {
 
@@ -179,5 +182,63 @@ INSTANTIATE_TEST_SUITE_P(Windows, GUILoadingMapDoorsTest,
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& param) {
                              return param.param.first == 1280 ? "Wide" : "FourThree";
                          });
+
+// Only one background load runs at a time: a loading screen that completed at 70 leaves its
+// load running, and the next loading screen waits for it instead of starting a second one.
+TEST_F(FlowScreens, ALoadingScreenShownWhileAnEarlierLoadRunsWaitsForIt)
+{
+    boot(false);
+    GUISplash* splash = gui()->guiSplash.get();
+    ASSERT_TRUE(splash->isShown());
+    // The splash alone, its pictures not arriving: it completes at 70 and the world map shows.
+    for (int frame = 0; frame < 60 * 13 && splash->isShown(); ++frame) {
+        splash->update(keel::test::HeadlessApp::FRAME);
+    }
+    ASSERT_TRUE(gui()->guiWorldMap->isShown());
+    ASSERT_GT(HUtility::getInstance()->getNumImageAsync(), 0);
+
+    // Play at once: the map's load waits for the splash's, then runs, and the map is entered
+    // with every one of its pictures in the cache.
+    const std::vector<std::string> mapPictures = GameUtility::getPreloadContentMap(0, false);
+    bool allThere = false;
+    game()->gotoMap(0);
+    EXPECT_TRUE(headless.log().contains("loading waits for the previous load"));
+    ASSERT_TRUE(stepUntil([&]() {
+        if (game()->getState() != GameState::NONE) {
+            return true;
+        }
+        allThere = true;
+        for (const std::string& name : mapPictures) {
+            allThere = allThere && keel::TextureCache::getInstance()->findTexture(name) != nullptr;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(allThere);
+    EXPECT_EQ(shownText(gui()->guiLoadingMap.get()), "Loading 100%");
+    // The splash's late end, then the map's own.
+    EXPECT_EQ(headless.log().count("finish loading"), 2U);
+}
+
+TEST_F(FlowScreens, TheLateEndOfAnEarlierShowingsLoadIsNotTakenForTheNext)
+{
+    boot();
+    GUILoadingMap* screen = gui()->guiLoadingMap.get();
+    int first = 0;
+    screen->showGUI([&first]() { ++first; }, {"Map/bg.jpg"});
+    for (int frame = 0; frame < 60 * 10 && first == 0; ++frame) {
+        screen->update(keel::test::HeadlessApp::FRAME);
+    }
+    ASSERT_EQ(first, 1);  // completed at 70, its load still running
+    screen->hideGUI(false);
+
+    int second = 0;
+    screen->showGUI([&second]() { ++second; }, {"GUISplash/Loading.jpg"});
+    const size_t before = headless.log().count("finish loading");
+    ASSERT_TRUE(stepUntil([&second]() { return second == 1; }));
+    // Only the second showing's own load ended it, at 100.
+    EXPECT_EQ(headless.log().count("finish loading"), before + 1);
+    EXPECT_EQ(shownText(screen), "Loading 100%");
+    EXPECT_EQ(first, 1);
+}
 
 }  // namespace
