@@ -15,6 +15,7 @@
 #include "HeadlessApp.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
+#include "render/TextureCache.h"
 
 class BootedGame : public ::testing::Test {
 protected:
@@ -41,6 +42,19 @@ protected:
         for (int frame = 0; frame < 5000 && !done(); ++frame) {
             headless.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // The same, but every background load queued so far is finished before each frame, so a
+    // load takes no game time however busy the machine: for tests whose outcome depends on
+    // the pictures arriving before a loading screen gives up waiting at 70 %.
+    template <class Condition>
+    bool stepUntilLoaded(Condition done)
+    {
+        for (int frame = 0; frame < 5000 && !done(); ++frame) {
+            keel::TextureCache::getInstance()->waitForWorker();
+            headless.step();
         }
         return done();
     }
