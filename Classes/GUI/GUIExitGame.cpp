@@ -4,7 +4,6 @@
 #include "Halyard/Utility/HLocalizedString.h"
 #include "app/Application.h"
 
-using screen_layout::halfHeight;
 using screen_layout::halfWidth;
 
 void GUIExitGame::initGUI()
@@ -23,17 +22,8 @@ void GUIExitGame::initGUI()
 
 void GUIExitGame::updateOrientationChanged()
 {
-    const keel::Size size = HUtility::getVisibleSize();
-    screen_layout::coverScreen(getImage(TAG_BACKDROP));
-    HImage* dialog = getImage(TAG_DIALOG);
-    dialog->setPosition(size.width / 2.0F, size.height / 2.0F);
-    const keel::Vec2 centre = dialog->getPosition();
-    if (lblTitle != nullptr) {
-        lblTitle->setPosition(centre.x, centre.y + halfHeight(dialog) - halfHeight(lblTitle) - 70.0F);
-    }
-    if (lblMessage != nullptr) {
-        lblMessage->setPosition(centre);
-    }
+    screen_layout::placeMessageDialog(getImage(TAG_BACKDROP), getImage(TAG_DIALOG), lblTitle, lblMessage);
+    const keel::Vec2 centre = getImage(TAG_DIALOG)->getPosition();
     HImage* ok = getImage(TAG_OK);
     ok->setPosition(centre.x - halfWidth(ok) - 5.0F, centre.y - 150.0F);
     HImage* cancel = getImage(TAG_CANCEL);

@@ -1,11 +1,10 @@
 #include "GUI/GUILose.h"
 
-#include <string>
+#include <initializer_list>
 
 #include "GUI/ScreenLayout.h"
 #include "Game/GameManager.h"
 #include "Game/GameUtility.h"
-#include "Platform/CrossPlatform.h"
 
 using screen_layout::halfHeight;
 using screen_layout::halfWidth;
@@ -26,14 +25,8 @@ keel::Ref<keel::ParticleSystem> makeFlame()
 
 void GUILose::initGUI()
 {
-    addImage("GUI/GUIWin/bg.png", TAG_BACKGROUND);
-    for (int i = 0; i < 5; ++i) {
-        addImage(("GUI/GUIWin/circle_" + std::to_string(i) + ".png").c_str(), TAG_RING + i)->touchEnabled = false;
-    }
-    imgTop = addImage("GUI/GUILose/lose_0.png", TAG_PICTURE);
-    imgTop->touchEnabled = false;
-    imgBottom = addImage("GUI/GUILose/lose_1.png", TAG_PICTURE);
-    imgBottom->touchEnabled = false;
+    screen_layout::addResultBackdrop(this, TAG_BACKGROUND, TAG_RING, "GUI/GUILose/lose_0.png", "GUI/GUILose/lose_1.png",
+                                     TAG_PICTURE, imgTop, imgBottom);
     imgDefeat = addImage("GUI/GUILose/LOSE.png", TAG_PICTURE);
     lblMessage = addLabel("Oh, You played well but you can do it better!", 0, "fonts/font_game-export.txt");
     if (lblMessage != nullptr) {
@@ -57,14 +50,7 @@ void GUILose::updateOrientationChanged()
     const keel::Size size = HUtility::getVisibleSize();
     const float cx = size.width / 2.0F;
     const float cy = size.height / 2.0F;
-    HImage* background = getImage(TAG_BACKGROUND);
-    background->setWidth(size.width);
-    background->setHeight(size.height);
-    background->setPosition(cx, cy);
-    for (int i = 0; i < 5; ++i) {
-        getImage(TAG_RING + i)->setPosition(cx, cy);
-    }
-    screen_layout::placeBannerHalves(imgTop, imgBottom);
+    screen_layout::placeResultBackdrop(this, TAG_BACKGROUND, TAG_RING, imgTop, imgBottom);
     imgDefeat->setPosition(cx, cy);
     if (lblMessage != nullptr) {
         lblMessage->setPosition(cx, cy - 130.0F);
@@ -105,10 +91,7 @@ void GUILose::finishEff()
     setVisibleComponents(true);
     // No advertisement after losing the first map.
     if (mapIndex > 0 && !GameUtility::isNoAdsVersion()) {
-        GameManager::getInstance()->rewardType = 0;
-        if (!CrossPlatform::showFullScreenAd()) {
-            CrossPlatform::showUnityAdsVideo("");
-        }
+        GameManager::getInstance()->showPlainAd();
     }
 }
 

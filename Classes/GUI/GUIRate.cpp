@@ -5,7 +5,6 @@
 #include "Halyard/Utility/HLocalizedString.h"
 #include "Platform/CrossPlatform.h"
 
-using screen_layout::halfHeight;
 using screen_layout::halfWidth;
 
 void GUIRate::initGUI()
@@ -23,17 +22,8 @@ void GUIRate::initGUI()
 
 void GUIRate::updateOrientationChanged()
 {
-    const keel::Size size = HUtility::getVisibleSize();
-    screen_layout::coverScreen(getImage(TAG_BACKDROP));
-    HImage* dialog = getImage(TAG_DIALOG);
-    dialog->setPosition(size.width / 2.0F, size.height / 2.0F);
-    const keel::Vec2 centre = dialog->getPosition();
-    if (lblTitle != nullptr) {
-        lblTitle->setPosition(centre.x, centre.y + halfHeight(dialog) - halfHeight(lblTitle) - 70.0F);
-    }
-    if (lblMessage != nullptr) {
-        lblMessage->setPosition(centre);
-    }
+    screen_layout::placeMessageDialog(getImage(TAG_BACKDROP), getImage(TAG_DIALOG), lblTitle, lblMessage);
+    const keel::Vec2 centre = getImage(TAG_DIALOG)->getPosition();
     HImage* rate = getImage(TAG_RATE);
     rate->setPosition(centre.x + halfWidth(rate) + 20.0F, centre.y - 150.0F);
     HImage* later = getImage(TAG_LATER);

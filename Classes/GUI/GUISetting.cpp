@@ -164,10 +164,7 @@ void GUISetting::onTouchImage(HImage* image, keel::Touch* /*touch*/)
         // No advertisement after restarting the first map; closing one resumes play.
         if (ObjectManager::getInstance()->getIdMap() >= 1 && !GameUtility::isNoAdsVersion()) {
             game->setState(GameState::PAUSED);
-            game->rewardType = 0;
-            if (!CrossPlatform::showFullScreenAd()) {
-                CrossPlatform::showUnityAdsVideo("");
-            }
+            game->showPlainAd();
         }
         break;
     case TAG_MUSIC_ON:

@@ -1,5 +1,6 @@
 #include "GUI/GUIWin.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "Battle/ObjectManager.h"
@@ -16,14 +17,8 @@ using screen_layout::halfWidth;
 
 void GUIWin::initGUI()
 {
-    addImage("GUI/GUIWin/bg.png", TAG_BACKGROUND);
-    for (int i = 0; i < 5; ++i) {
-        addImage(("GUI/GUIWin/circle_" + std::to_string(i) + ".png").c_str(), TAG_RING + i)->touchEnabled = false;
-    }
-    imgTop = addImage("GUI/GUIWin/win_0.png", TAG_BANNER);
-    imgTop->touchEnabled = false;
-    imgBottom = addImage("GUI/GUIWin/win_1.png", TAG_BANNER);
-    imgBottom->touchEnabled = false;
+    screen_layout::addResultBackdrop(this, TAG_BACKGROUND, TAG_RING, "GUI/GUIWin/win_0.png", "GUI/GUIWin/win_1.png",
+                                     TAG_BANNER, imgTop, imgBottom);
     for (int j = 0; j < 6; ++j) {
         addImage(j < 3 ? "GUI/GUIWin/star_1_over.png" : "GUI/GUIWin/star_1.png", TAG_STAR + j)->touchEnabled = false;
     }
@@ -47,15 +42,8 @@ void GUIWin::updateOrientationChanged()
     const keel::Size size = HUtility::getVisibleSize();
     const float cx = size.width / 2.0F;
     const float cy = size.height / 2.0F;
-    HImage* background = getImage(TAG_BACKGROUND);
-    background->setWidth(size.width);
-    background->setHeight(size.height);
-    background->setPosition(cx, cy);
-    for (int i = 0; i < 5; ++i) {
-        getImage(TAG_RING + i)->setPosition(cx, cy);
-    }
     // Every showing flies the banner in from the edges afresh.
-    screen_layout::placeBannerHalves(imgTop, imgBottom);
+    screen_layout::placeResultBackdrop(this, TAG_BACKGROUND, TAG_RING, imgTop, imgBottom);
     for (int j = 0; j < 6; ++j) {
         const int k = j % 3 - 1;
         getImage(TAG_STAR + j)->setPosition(cx + 150.0F * static_cast<float>(k), cy + (k == 0 ? 250.0F : 230.0F));
@@ -123,10 +111,7 @@ void GUIWin::finishEff()
         return;
     }
     if (mapIndex >= 0 && !GameUtility::isNoAdsVersion()) {
-        GameManager::getInstance()->rewardType = 0;
-        if (!CrossPlatform::showFullScreenAd()) {
-            CrossPlatform::showUnityAdsVideo("");
-        }
+        GameManager::getInstance()->showPlainAd();
     }
 }
 

@@ -4,6 +4,7 @@
 // size on every show, so a window of any shape gets the same arrangement.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "Halyard/HCellColor.h"
@@ -48,6 +49,38 @@ inline void coverScreen(HImage* backdrop)
     backdrop->setPosition(size.width / 2.0F, size.height / 2.0F);
 }
 
+// The dialog of the rate and exit screens centred on the screen over its backdrop, the title
+// 70 below the dialog's top edge, the message on its centre. Either label may be missing.
+inline void placeMessageDialog(HImage* backdrop, HImage* dialog, HLabel* title, HLabel* message)
+{
+    const keel::Size size = HUtility::getVisibleSize();
+    coverScreen(backdrop);
+    dialog->setPosition(size.width / 2.0F, size.height / 2.0F);
+    const keel::Vec2 centre = dialog->getPosition();
+    if (title != nullptr) {
+        title->setPosition(centre.x, centre.y + halfHeight(dialog) - halfHeight(title) - 70.0F);
+    }
+    if (message != nullptr) {
+        message->setPosition(centre);
+    }
+}
+
+// The start of both result screens: the backdrop (`backgroundTag`), the five rings
+// (`ringTag` + i) and the two banner halves (untouchable, `halfTag`), in that order.
+inline void addResultBackdrop(HContainer* screen, int backgroundTag, int ringTag, const char* topHalf,
+                              const char* bottomHalf, int halfTag, HImage*& top, HImage*& bottom)
+{
+    screen->addImage("GUI/GUIWin/bg.png", backgroundTag);
+    for (int i = 0; i < 5; ++i) {
+        screen->addImage(("GUI/GUIWin/circle_" + std::to_string(i) + ".png").c_str(), ringTag + i)->touchEnabled =
+            false;
+    }
+    top = screen->addImage(topHalf, halfTag);
+    top->touchEnabled = false;
+    bottom = screen->addImage(bottomHalf, halfTag);
+    bottom->touchEnabled = false;
+}
+
 // The result screens' five rings, all at the centre, turning for ever: a full turn every 10 s,
 // clockwise for the even ones.
 inline void turnRings(HContainer* screen, int firstTag)
@@ -88,6 +121,21 @@ inline void flyBannerIn(HImage* top, HImage* bottom, keel::CallbackAction::Callb
     top->runAction(keel::Sequence::create(keel::BezierTo::create(1.0F, topPath),
                                           keel::CallbackAction::create(std::move(arrived))));
     bottom->runAction(keel::BezierTo::create(1.0F, bottomPath));
+}
+
+// The backdrop stretched over the screen, the rings on its centre and the halves outside the
+// edges, where every showing's entrance starts.
+inline void placeResultBackdrop(HContainer* screen, int backgroundTag, int ringTag, HImage* top, HImage* bottom)
+{
+    const keel::Size size = HUtility::getVisibleSize();
+    HImage* background = screen->getImage(backgroundTag);
+    background->setWidth(size.width);
+    background->setHeight(size.height);
+    background->setPosition(size.width / 2.0F, size.height / 2.0F);
+    for (int i = 0; i < 5; ++i) {
+        screen->getImage(ringTag + i)->setPosition(size.width / 2.0F, size.height / 2.0F);
+    }
+    placeBannerHalves(top, bottom);
 }
 
 }  // namespace screen_layout

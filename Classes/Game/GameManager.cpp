@@ -314,6 +314,14 @@ bool GameManager::showRewardedAd(const std::string& zone, int32_t type)
     return true;
 }
 
+void GameManager::showPlainAd()
+{
+    rewardType = 0;
+    if (!CrossPlatform::showFullScreenAd()) {
+        CrossPlatform::showUnityAdsVideo("");
+    }
+}
+
 void GameManager::onCompletedShare(bool success, ShareTarget target)
 {
     keel::log("share completed: success %d, target %d", success ? 1 : 0, static_cast<int>(target));

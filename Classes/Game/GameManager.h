@@ -55,6 +55,9 @@ public:
     // `zone`. When one shows, the battle pauses and `type` (1 money, 2 health) waits for it to
     // close. False when neither could be shown; nothing is granted then.
     bool showRewardedAd(const std::string& zone, int32_t type);
+    // An advertisement with no reward (after a battle, after a restart): an interstitial, else
+    // a video of no zone; whatever closes next is settled as no reward.
+    void showPlainAd();
     void onCompletedShare(bool success, ShareTarget target);
     void onFinishAuthenLocalPlayer(bool success, const std::string& name, const std::string& id,
                                    const std::string& avatar);
