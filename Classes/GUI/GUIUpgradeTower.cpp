@@ -16,6 +16,9 @@ namespace {
 constexpr const char* FONT = "fonts/font.fnt";
 const keel::Rgb GREEN(0, 255, 0);
 constexpr float SELL_SHARE = 0.7F;
+// Relative error of a figure computed from records read as single-precision numbers: far above
+// their rounding (about 1e-7 a step), far below any fraction of a figure worth showing.
+constexpr double FIGURE_TOLERANCE = 1e-5;
 
 // The whole part of a figure; a figure bad content makes endless or out of range reads as the
 // nearest the panel can show (0 for none at all), never as an undefined conversion.
@@ -31,6 +34,15 @@ int wholePart(double value)
         return std::numeric_limits<int>::min();
     }
     return static_cast<int>(value);
+}
+
+// The whole part of a figure computed from the records. They hold their decimal numbers in
+// binary: a fire time of 0.4 is a hair above 0.4, so 4 × 9 / 0.4 comes out a hair below 90, and
+// a slowing of 0.53 times 100 a hair below 53. A figure that close below a whole number is that
+// number, or the panel would show 89 and 52 for them.
+int wholeFigure(double figure)
+{
+    return wholePart(figure + std::fabs(figure) * FIGURE_TOLERANCE);
 }
 
 // Places `next` right of `left`, 10 apart, on the same line.
@@ -53,14 +65,24 @@ int GUIUpgradeTower::strength(const DataTower& record)
     const double barrels = record.getNumBarrel();
     const double range = record.getRange();
     const double fireTime = record.getFireTime();
+    double figure = 0.0;
     switch (record.getType()) {
     case TowerType::ELECTRICITY:
-        return wholePart(damage * barrels * range * 5.0 / 0.034);
+        figure = damage * barrels * range * 5.0 / 0.034;
+        break;
     case TowerType::FIRE:
-        return wholePart(damage * barrels * range * (1.0 / fireTime + 30.0) * 3.0);
+        figure = damage * barrels * range * (1.0 / fireTime + 30.0) * 3.0;
+        break;
     default:
-        return wholePart(damage * barrels * range / fireTime);
+        figure = damage * barrels * range / fireTime;
+        break;
     }
+    return wholeFigure(figure);
+}
+
+int GUIUpgradeTower::slowdown(const DataTower& record)
+{
+    return wholeFigure(static_cast<double>(record.getAffectSpeed()) * 100.0);
 }
 
 void GUIUpgradeTower::initGUI()
@@ -146,8 +168,7 @@ void GUIUpgradeTower::updateTowerInfo()
     }
     labelName->setString(record.getName());
     if (record.getType() == TowerType::ICE) {
-        labelDamage->setString(HLocalizedString("LABEL_SLOWDOWN", "") + ":\n-" +
-                               HUtility::toString(wholePart(static_cast<double>(record.getAffectSpeed() * 100.0F))) +
+        labelDamage->setString(HLocalizedString("LABEL_SLOWDOWN", "") + ":\n-" + HUtility::toString(slowdown(record)) +
                                "%");
     } else {
         labelDamage->setString(HLocalizedString("LABEL_DAMAGE", "") + ":\n" + HUtility::toString(strength(record)));

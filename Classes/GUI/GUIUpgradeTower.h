@@ -29,6 +29,8 @@ public:
     static int sellPrice(const DataTower& record);
     // The strength figure the panel shows for a record (not for ice towers), truncated.
     static int strength(const DataTower& record);
+    // The slowing an ice tower's panel shows, in whole per cent.
+    static int slowdown(const DataTower& record);
 
     void initGUI() override;
     void showGUI(Tower* tower);

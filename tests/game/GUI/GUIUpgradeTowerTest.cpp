@@ -38,11 +38,31 @@ TEST(GUIUpgradeTowerFigures, StrengthByKind)
         {"tank as the gun", stats(TowerType::TANK, 7, 1, 4, 0.3F), 93},  // 93.33 truncated
         {"electricity: × 5 / 0.034, whatever the fire time", stats(TowerType::ELECTRICITY, 2, 1, 8, 9.0F), 2352},
         {"fire: × (1 / fire time + 30) × 3", stats(TowerType::FIRE, 1, 1, 6, 0.5F), 576},
+        // Figures whose decimal records come out a hair below a whole number in binary.
+        {"gun 4 × 9 / 0.4", stats(TowerType::GUN, 4, 1, 9, 0.4F), 90},
+        {"rocket 12 × 11 / 1.2", stats(TowerType::ROCKET, 12, 1, 11, 1.2F), 110},
+        {"rocket 40 × 4 × 15 / 1.2", stats(TowerType::ROCKET, 40, 4, 15, 1.2F), 2000},
+        {"electricity 11 × 8.5 × 5 / 0.034", stats(TowerType::ELECTRICITY, 11, 1, 8.5F, 1.0F), 13750},
+        {"fire 3 × 6 × (1 / 0.6 + 30) × 3", stats(TowerType::FIRE, 3, 1, 6, 0.6F), 1710},
+        {"a fraction is still cut", stats(TowerType::GUN, 6, 1, 9.5F, 0.4F), 142},  // 142.5
         // Bad content must not make an undefined figure.
         {"no fire time", stats(TowerType::GUN, 10, 1, 3, 0.0F), 2147483647},
     };
     for (const StrengthCase& c : cases) {
         EXPECT_EQ(GUIUpgradeTower::strength(DataTower(0, 0, c.stats)), c.strength) << c.name;
+    }
+}
+
+TEST(GUIUpgradeTowerFigures, TheSlowingInWholePerCent)
+{
+    // 0.53 and 0.59 come out a hair below 53 and 59 in binary.
+    const std::pair<float, int> cases[] = {{0.35F, 35}, {0.3F, 30},   {0.5F, 50}, {0.53F, 53},
+                                           {0.59F, 59}, {0.355F, 35}, {0.0F, 0},  {1.0F, 100}};
+    for (const auto& [affect, percent] : cases) {
+        DataTower::Stats s;
+        s.type = TowerType::ICE;
+        s.affectSpeed = affect;
+        EXPECT_EQ(GUIUpgradeTower::slowdown(DataTower(0, 0, s)), percent) << affect;
     }
 }
 
@@ -198,9 +218,8 @@ TEST_F(GUIUpgradeTowerTest, AnIceTowerShowsItsSlowingAndTheLastLevelCannotBeUpgr
     Tower* tower = battle()->listTower[0];
     waitUntilReady(tower);
     tapAt(screenOfMap(spot));
-    const int percent = static_cast<int>(record(2, 0)->getAffectSpeed() * 100.0F);
-    EXPECT_EQ(panel()->labelDamage->getString(),
-              HLocalizedString("LABEL_SLOWDOWN", "") + ":\n-" + std::to_string(percent) + "%");
+    EXPECT_EQ(panel()->labelDamage->getString(), HLocalizedString("LABEL_SLOWDOWN", "") + ":\n-" +
+                                                     std::to_string(GUIUpgradeTower::slowdown(*record(2, 0))) + "%");
 
     for (int level = 0; level < 4; ++level) {
         tapAt(onScreen(upgradeButton()));
