@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../StandInPictures.h"
 #include "BattleScreens.h"
 #include "Data/DataTower.h"
 #include "GUI/GUIGunInfo.h"
@@ -83,6 +84,40 @@ TEST_F(GUIGunInfoTest, AListOfTwoShowsEachInTurnAndTheArrowPointsAtTheKindsButto
     tapAt(onScreen(closeButton()));
     EXPECT_FALSE(info()->isShown());
     EXPECT_EQ(game()->getState(), GameState::PLAYING);
+}
+
+TEST_F(GUIGunInfoTest, TheBoardItsArrowTextsAndLevelsStandWhereTheLayoutPutsThem)
+{
+    enterBattle(9);
+    game()->setState(GameState::PAUSED);
+    info()->showGUI({1});
+    const auto manifest = halyard_test::readPictureManifest();
+    const keel::Size board = manifest.at("GUI/GUIGunInfo/bg.png").size;
+    const keel::Size arrow = manifest.at("GUI/GUIGunInfo/triangle.png").size;
+    const keel::Size close = manifest.at("GUI/GUISetting/btn_close.png").size;
+    const keel::Size visible = HUtility::getVisibleSize();
+    const Vec2 atBoard(visible.width - board.width / 2.0F - 20.0F, board.height / 2.0F + 160.0F);
+    EXPECT_EQ(info()->imgBg->getPosition(), atBoard);
+    EXPECT_EQ(info()->imgTriangle->getPosition(),
+              Vec2(visible.width - (1 * 95 + 130), atBoard.y - board.height / 2.0F - arrow.height / 2.0F + 10.0F));
+    EXPECT_EQ(info()->labelTitle->getPosition(), atBoard + Vec2(0, 130));
+    EXPECT_FLOAT_EQ(info()->labelTitle->getScaleX(), 1.3F);
+    EXPECT_EQ(info()->labelInfo->getPosition(), Vec2(visible.width - board.width / 2.0F, atBoard.y + 30.0F));
+    EXPECT_EQ(info()->labelInfo->getHorizontalAlignment(), keel::TextHAlignment::LEFT);
+    EXPECT_EQ(closeButton()->getPosition(), atBoard + Vec2(board.width / 2.0F - close.width / 2.0F - 20.0F,
+                                                           board.height / 2.0F - close.height / 2.0F - 20.0F));
+    // The five levels in a row under the board's middle, from 100 in for kinds 1 and 3.
+    EXPECT_EQ(info()->containerTowers->getPosition(), atBoard);
+    const std::vector<keel::Ref<HImage>>& shown = info()->containerTowers->getImages();
+    ASSERT_GE(shown.size(), 2U * GUIGunInfo::LEVEL_COUNT);
+    for (size_t i = 0; i < 2U * GUIGunInfo::LEVEL_COUNT; ++i) {
+        const float x = -board.width / 2.0F + 100.0F + 148.0F * static_cast<float>(i / 2);
+        EXPECT_EQ(shown[i]->getPosition(), Vec2(x, -110)) << "picture " << i;
+        EXPECT_FLOAT_EQ(shown[i]->getScaleX(), 1.1F) << "picture " << i;
+    }
+    // The rest of the kinds start 80 in.
+    info()->showGUI({4});
+    EXPECT_FLOAT_EQ(info()->containerTowers->getImages().front()->getPositionX(), -board.width / 2.0F + 80.0F);
 }
 
 TEST_F(GUIGunInfoTest, NothingBelowThePopUpReacts)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../StandInPictures.h"
 #include "BattleScreens.h"
 #include "Data/DataTower.h"
 #include "GUI/GUIUpgradeTower.h"
@@ -145,6 +146,67 @@ TEST_F(GUIUpgradeTowerTest, ANewGunShowsOneStarItsFiguresAndDimmedButtonsWhileBu
     headless.step();
     EXPECT_EQ(upgradeButton()->getOpacity(), 255);
     EXPECT_EQ(sellButton()->getOpacity(), 255);
+}
+
+TEST_F(GUIUpgradeTowerTest, TheButtonsStarsAndLabelsStandWhereTheLayoutPutsThem)
+{
+    Tower* tower = buildGun();
+    ASSERT_NE(tower, nullptr);
+    tapAt(screenOfMap(spot));
+    ASSERT_TRUE(panel()->isShown());
+    const auto manifest = halyard_test::readPictureManifest();
+    const auto size = [&](const char* name) { return manifest.at(std::string("GUI/GUIUpgrade/") + name).size; };
+    const keel::Size upgrade = size("btn_upgrade.png");
+    const keel::Size sell = size("btn_sell.png");
+    const keel::Size info = size("btn_info.png");
+    const keel::Size star = size("star.png");
+    // The three buttons on one line, 10 apart, the upgrade button's centre at x 297.
+    const Vec2 atUpgrade(297.0F, upgrade.height / 2.0F + 40.0F);
+    const Vec2 atSell(atUpgrade.x + upgrade.width / 2.0F + 10.0F + sell.width / 2.0F, atUpgrade.y);
+    const Vec2 atInfo(atSell.x + sell.width / 2.0F + 10.0F + info.width / 2.0F, atUpgrade.y);
+    EXPECT_EQ(upgradeButton()->getPosition(), atUpgrade);
+    EXPECT_EQ(sellButton()->getPosition(), atSell);
+    const HImage* infoButton = nullptr;
+    for (const keel::Ref<HImage>& image : panel()->getImages()) {
+        if (image->tag == 0) {
+            infoButton = image;
+        }
+    }
+    ASSERT_NE(infoButton, nullptr);
+    EXPECT_EQ(infoButton->getPosition(), atInfo);
+    EXPECT_TRUE(upgradeButton()->pressEffect);
+    EXPECT_TRUE(sellButton()->pressEffect);
+    EXPECT_FALSE(infoButton->pressEffect);
+    for (int i = 0; i < GUIUpgradeTower::STAR_COUNT; ++i) {
+        const Vec2 at = panel()->getImage(GUIUpgradeTower::TAG_STAR + i)->getPosition();
+        EXPECT_FLOAT_EQ(at.x, atInfo.x + static_cast<float>(i) * (star.width + 1.2F) - 36.0F) << "star " << i;
+        EXPECT_FLOAT_EQ(at.y, atInfo.y + 32.0F) << "star " << i;
+    }
+
+    struct LabelPlace {
+        const char* what;
+        const HLabel* label;
+        Vec2 at;
+        float scale;
+        keel::Rgb color;
+    };
+    const keel::Rgb white(255, 255, 255);
+    const keel::Rgb green(0, 255, 0);
+    const HLabel* name = panel()->labelName;
+    const LabelPlace places[] = {
+        {"name", name, {atSell.x, atSell.y + sell.height / 2.0F + name->getHeight() / 2.0F + 10.0F}, 1.0F, white},
+        {"strength", panel()->labelDamage, atInfo + Vec2(0, -10), 4.0F / 7.0F, white},
+        {"upgrade time", panel()->labelUpgradeTime, atUpgrade + Vec2(25, 34), 18.0F / 35.0F, white},
+        {"refund", panel()->labelSellPrice, atSell + Vec2(0, -26), 4.0F / 7.0F, green},
+        {"upgrade price", panel()->labelUpgradePrice, atUpgrade + Vec2(0, -26), 4.0F / 7.0F, green},
+    };
+    for (const LabelPlace& p : places) {
+        EXPECT_NEAR(p.label->getPositionX(), p.at.x, 1e-3F) << p.what;
+        EXPECT_NEAR(p.label->getPositionY(), p.at.y, 1e-3F) << p.what;
+        EXPECT_FLOAT_EQ(p.label->getScaleX(), p.scale) << p.what;
+        EXPECT_EQ(p.label->getColor(), p.color) << p.what;
+    }
+    EXPECT_EQ(panel()->labelDamage->getHorizontalAlignment(), keel::TextHAlignment::CENTER);
 }
 
 TEST_F(GUIUpgradeTowerTest, TheUpgradeLightsUpTheFrameTheMoneyReachesItsPrice)
