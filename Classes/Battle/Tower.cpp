@@ -26,6 +26,9 @@ void scaleToDiameter(HImage* image, float diameter)
     }
 }
 
+// Engine tag of the radar's endless spin while the range circle shows.
+constexpr int TAG_RADAR_SPIN = 1;
+
 // A whole-number percentage of the work done, 0 … 100.
 int percentDone(float left, float total)
 {
@@ -120,7 +123,13 @@ void Tower::showCircleRange(bool show)
     }
     if (show) {
         imgRada->setVisible(true);
-        imgRada->runAction(keel::RepeatForever::create(keel::RotateBy::create(2.0F, 360.0F)));
+        // Showing the circles of a tower whose radar already spins (a second tap on it) keeps
+        // the one turn every 2 s.
+        if (imgRada->getActionByTag(TAG_RADAR_SPIN) == nullptr) {
+            keel::Ref<keel::Action> spin = keel::RepeatForever::create(keel::RotateBy::create(2.0F, 360.0F));
+            spin->setTag(TAG_RADAR_SPIN);
+            imgRada->runAction(spin);
+        }
     } else {
         imgRada->stopAllActions();
         imgRada->setVisible(false);

@@ -156,9 +156,12 @@ TEST_F(TowerPlacementTest, TheCirclesOfEveryTowerShowAndHideTogether)
         EXPECT_TRUE(t->imgRada->isVisible());
         EXPECT_EQ(t->imgRada->countRunningActions(), 1U);
     }
-    // One turn every 2 s.
-    headless.advance(0.5F);
+    // One turn every 2 s, also when the circles are shown again meanwhile.
+    headless.advance(0.25F);
+    a->showCircleRange(true);
+    headless.advance(0.25F);
     EXPECT_NEAR(a->imgRada->getRotation(), 90.0F, 1.0F);
+    EXPECT_EQ(a->imgRada->countRunningActions(), 1U);
     objects()->showTowerCircleRange(false);
     EXPECT_EQ(a->imgRada->countRunningActions(), 0U);
     EXPECT_FALSE(a->imgRada->isVisible());
