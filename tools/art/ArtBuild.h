@@ -25,8 +25,9 @@ public:
     bool load();
     // Draws and writes the units of part `index` of `parts` (0-based).
     bool run(int index, int parts);
-    // One PNG of every picture in the resources, with its name, for a reviewer.
-    bool contactSheet(const std::string& outFile);
+    // One PNG of every picture in the resources, with its name, for a reviewer; with `only`,
+    // of the pictures whose names contain it, `zoom` times their size.
+    bool contactSheet(const std::string& outFile, const std::string& only = "", double zoom = 2.0);
 
     const Manifest& manifest() const { return manifest_; }
     const std::vector<std::string>& errors() const { return errors_; }

@@ -94,119 +94,182 @@ void drawTurret(Canvas& canvas, const C& c, int kind, int level, double cx, doub
     cairo_scale(cr, s, s);
     cairo_rotate(cr, angle);
     const double grow = level * 0.6;  // armour grows a little per level
+    // The body fills most of the floor plate and grows with the level; barrels that end where
+    // the game shows muzzle flashes and smoke keep their ends (16 and 26 units out).
+    // The rocket's pods already reach wide, so it grows less.
+    const double body = kind == 1 ? 1.1 + level * 0.02 : 1.22 + level * 0.05;
+    const auto scaled = [cr, body](auto draw) {
+        cairo_save(cr);
+        cairo_scale(cr, body, body);
+        draw();
+        cairo_restore(cr);
+    };
     // Contact shadow of the turret.
-    cairo_arc(cr, 1, 2, 14 + grow, 0, 2 * M_PI);
+    cairo_arc(cr, 1, 2, (14 + grow) * body, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
     cairo_fill(cr);
     switch (kind) {
     case 0: {  // machine gun: barrels where the muzzle flashes appear
         if (level >= 4) {
-            barrel(cr, c, 0, 16, 0, 4.5);
+            barrel(cr, c, 0, 12, 0, 4.5);
         }
         const std::vector<double> ys = level >= 2 ? std::vector<double>{-10, 10} : std::vector<double>{0};
         for (double y : ys) {
-            barrel(cr, c, 2, 19 + (level >= 3 ? 2 : 0), y, 4 + (level >= 3 ? 1 : 0));
+            barrel(cr, c, 2, 17.5, y, 4 + (level >= 3 ? 1 : 0));
+            // A cooling sleeve halfway along.
+            roundRect(cr, 9, y - 3 - (level >= 3 ? 0.5 : 0), 4, 6 + (level >= 3 ? 1 : 0), 1);
+            metal(cr, c, 11, y, 4, c.colour("metal.dark"));
         }
-        roundRect(cr, -13 - grow, -11 - grow, 22 + grow, 22 + grow * 2, 6);
-        metal(cr, c, -3, 0, 16, accent);
-        roundRect(cr, -8, -5, 10, 10, 2);
-        metal(cr, c, -3, 0, 7, steel);
-        if (level >= 1) {
-            cairo_rectangle(cr, -15 - grow, -7, 4, 14);
-            metal(cr, c, -13, 0, 5, c.colour("metal.dark"));
-        }
+        scaled([&]() {
+            roundRect(cr, -13 - grow, -11 - grow * 0.5, 21 + grow, 22 + grow, 6);
+            metal(cr, c, -3, 0, 16, accent);
+            if (level >= 1) {  // side armour
+                for (int side = -1; side <= 1; side += 2) {
+                    roundRect(cr, -11 - grow, side * (9 + grow * 0.5) - 2.5, 16, 5, 2);
+                    metal(cr, c, -3, side * 10, 8, accent.shade(-0.25));
+                }
+            }
+            roundRect(cr, -8, -5, 10, 10, 2);
+            metal(cr, c, -3, 0, 7, steel);
+            if (level >= 3) {  // ammunition drum
+                cairo_arc(cr, -10, 0, 3.2, 0, 2 * M_PI);
+                metal(cr, c, -10, 0, 3.5, c.colour("metal.dark"));
+            }
+        });
         break;
     }
     case 1: {  // rocket launcher: pods left and right of the barrel line, more with level
         const int pods = std::min(4, std::max(1, level == 0 ? 1 : (level + 2) / 2 + (level >= 4 ? 1 : 0)));
-        roundRect(cr, -12 - grow, -9, 20 + grow, 18, 5);
-        metal(cr, c, -3, 0, 14, steel);
-        for (int p = 0; p < pods; ++p) {
-            const double side = (p % 2 == 0) ? 1 : -1;
-            const double y = side * (level == 0 ? 13 : 16);
-            const double x = -6 - (p / 2) * 6;
-            roundRect(cr, x - 7, y - 6, 24, 12, 3);
-            metal(cr, c, x + 4, y, 12, accent);
-            for (int tube = 0; tube < 2; ++tube) {
-                cairo_arc(cr, x + 15, y - 3 + tube * 6, 2.1, 0, 2 * M_PI);
-                setColour(cr, c.colour("metal.black"));
-                cairo_fill(cr);
+        scaled([&]() {
+            roundRect(cr, -12 - grow, -9, 20 + grow, 18, 5);
+            metal(cr, c, -3, 0, 14, steel);
+            for (int p = 0; p < pods; ++p) {
+                const double side = (p % 2 == 0) ? 1 : -1;
+                const double y = side * (level == 0 ? 11 : 13.5);
+                const double x = -6 - (p / 2) * 6;
+                roundRect(cr, x - 7, y - 5.5, 23, 11, 3);
+                metal(cr, c, x + 4, y, 12, accent);
+                for (int tube = 0; tube < 2; ++tube) {
+                    cairo_arc(cr, x + 14, y - 2.7 + tube * 5.4, 2, 0, 2 * M_PI);
+                    setColour(cr, c.colour("metal.black"));
+                    cairo_fill(cr);
+                    cairo_arc(cr, x + 14.4, y - 2.7 + tube * 5.4, 1, 0, 2 * M_PI);
+                    setColour(cr, c.colour("tone.red").shade(0.4));
+                    cairo_fill(cr);
+                }
             }
-        }
-        cairo_arc(cr, -3, 0, 5, 0, 2 * M_PI);
-        metal(cr, c, -3, 0, 5, c.colour("metal.light"));
+            cairo_arc(cr, -3, 0, 5, 0, 2 * M_PI);
+            metal(cr, c, -3, 0, 5, c.colour("metal.light"));
+            if (level >= 2) {  // a targeting sensor on the mount
+                roundRect(cr, 2, -2, 6, 4, 1.5);
+                metal(cr, c, 5, 0, 3, c.colour("metal.dark"));
+            }
+        });
         break;
     }
     case 2: {  // frost cannon: a wide nozzle and a frost dish
-        roundRect(cr, 4, -5 - level * 0.4, 16, 10 + level * 0.8, 3);
-        metal(cr, c, 12, 0, 10, steel);
-        roundRect(cr, 17, -7 - level * 0.4, 5, 14 + level * 0.8, 2);
-        metal(cr, c, 19, 0, 7, accent.shade(0.3));
-        polygon(cr, -3, 0, 13 + grow, 6, 0);
-        metal(cr, c, -3, 0, 14, accent);
-        cairo_arc(cr, -3, 0, 6, 0, 2 * M_PI);
-        fillRadial(cr, -4, -1, 7, {1, 1, 1, 1}, accent.shade(-0.1));
-        for (int i = 0; i < level; ++i) {
-            const double a = M_PI * 2 * i / 4 + M_PI / 4;
-            cairo_arc(cr, -3 + 10 * std::cos(a), 10 * std::sin(a), 2, 0, 2 * M_PI);
-            setColour(cr, {0.9, 0.98, 1, 0.9});
-            cairo_fill(cr);
-        }
+        scaled([&]() {
+            roundRect(cr, 4, -5 - level * 0.4, 15, 10 + level * 0.8, 3);
+            metal(cr, c, 12, 0, 10, steel);
+            roundRect(cr, 16, -7 - level * 0.4, 5, 14 + level * 0.8, 2);
+            metal(cr, c, 18, 0, 7, accent.shade(0.3));
+            polygon(cr, -3, 0, 13 + grow, 6, 0);
+            metal(cr, c, -3, 0, 14, accent);
+            cairo_arc(cr, -3, 0, 6, 0, 2 * M_PI);
+            fillRadial(cr, -4, -1, 7, {1, 1, 1, 1}, accent.shade(-0.1));
+            for (int i = 0; i < level; ++i) {
+                const double a = M_PI * 2 * i / 4 + M_PI / 4;
+                cairo_arc(cr, -3 + 10 * std::cos(a), 10 * std::sin(a), 2, 0, 2 * M_PI);
+                setColour(cr, {0.9, 0.98, 1, 0.9});
+                cairo_fill(cr);
+            }
+        });
         break;
     }
     case 3: {  // tesla coil: a glowing orb on stacked coils, two prongs forward
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_move_to(cr, 4, side * 6);
-            cairo_line_to(cr, 17, side * 4);
-            setColour(cr, c.colour("metal.light"));
-            cairo_set_line_width(cr, 2.5);
-            cairo_stroke(cr);
-        }
-        for (int ring = 0; ring < 2 + level / 2; ++ring) {
-            cairo_arc(cr, 0, 0, 14 + grow - ring * 3, 0, 2 * M_PI);
-            setColour(cr, ring % 2 == 0 ? c.colour("metal.dark") : accent.shade(-0.3));
+        scaled([&]() {
+            for (int side = -1; side <= 1; side += 2) {
+                cairo_move_to(cr, 4, side * 6);
+                cairo_line_to(cr, 17, side * 4);
+                setColour(cr, c.colour("metal.light"));
+                cairo_set_line_width(cr, 2.5);
+                cairo_stroke(cr);
+                cairo_arc(cr, 17, side * 4, 1.8, 0, 2 * M_PI);
+                setColour(cr, accent.shade(0.4));
+                cairo_fill(cr);
+            }
+            for (int ring = 0; ring < 2 + level / 2; ++ring) {
+                cairo_arc(cr, 0, 0, 14 + grow - ring * 3, 0, 2 * M_PI);
+                setColour(cr, ring % 2 == 0 ? c.colour("metal.dark") : accent.shade(-0.3));
+                cairo_fill(cr);
+            }
+            // Insulator studs around the coil, one more per level.
+            for (int i = 0; i < 3 + level; ++i) {
+                const double a = M_PI * 2 * i / (3 + level) + M_PI / 2;
+                cairo_arc(cr, (13 + grow) * std::cos(a), (13 + grow) * std::sin(a), 1.5, 0, 2 * M_PI);
+                setColour(cr, c.colour("metal.light"));
+                cairo_fill(cr);
+            }
+            cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 12);
+            cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 1, 1);
+            cairo_pattern_add_color_stop_rgba(glow, 0.45, accent.r, accent.g, accent.b, 1);
+            cairo_pattern_add_color_stop_rgba(glow, 1, accent.r, accent.g, accent.b, 0);
+            cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+            cairo_set_source(cr, glow);
             cairo_fill(cr);
-        }
-        cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 12);
-        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 1, 1);
-        cairo_pattern_add_color_stop_rgba(glow, 0.45, accent.r, accent.g, accent.b, 1);
-        cairo_pattern_add_color_stop_rgba(glow, 1, accent.r, accent.g, accent.b, 0);
-        cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
-        cairo_set_source(cr, glow);
-        cairo_fill(cr);
-        cairo_pattern_destroy(glow);
+            cairo_pattern_destroy(glow);
+        });
         break;
     }
     case 4: {  // flamethrower: fuel tanks behind, a flared nozzle in front
-        for (int side = -1; side <= 1; side += 2) {
-            roundRect(cr, -16 - grow, side * 7 - 4.5, 14, 9, 4.5);
-            metal(cr, c, -9, side * 7, 8, c.colour("tone.red"));
-        }
-        roundRect(cr, -8, -9 - grow * 0.5, 18, 18 + grow, 5);
-        metal(cr, c, 0, 0, 12, accent);
-        cairo_move_to(cr, 8, -4);
-        cairo_line_to(cr, 21, -6 - level * 0.4);
-        cairo_line_to(cr, 21, 6 + level * 0.4);
-        cairo_line_to(cr, 8, 4);
-        cairo_close_path(cr);
-        metal(cr, c, 14, 0, 8, steel);
-        cairo_arc(cr, 21, 0, 2.2, 0, 2 * M_PI);
-        setColour(cr, {1, 0.75, 0.2, 1});
-        cairo_fill(cr);
+        scaled([&]() {
+            for (int side = -1; side <= 1; side += 2) {
+                roundRect(cr, -16 - grow, side * 7 - 4.5, 14, 9, 4.5);
+                metal(cr, c, -9, side * 7, 8, c.colour("tone.red"));
+            }
+            if (level >= 2) {  // a third tank on top
+                roundRect(cr, -15 - grow, -3.5, 10, 7, 3.5);
+                metal(cr, c, -10, 0, 6, c.colour("tone.red").shade(-0.2));
+            }
+            roundRect(cr, -8, -9 - grow * 0.5, 18, 18 + grow, 5);
+            metal(cr, c, 0, 0, 12, accent);
+            cairo_move_to(cr, 8, -4);
+            cairo_line_to(cr, 20, -6 - level * 0.4);
+            cairo_line_to(cr, 20, 6 + level * 0.4);
+            cairo_line_to(cr, 8, 4);
+            cairo_close_path(cr);
+            metal(cr, c, 14, 0, 8, steel);
+            cairo_arc(cr, 20, 0, 2.2, 0, 2 * M_PI);
+            setColour(cr, {1, 0.75, 0.2, 1});
+            cairo_fill(cr);
+        });
         break;
     }
     default: {  // tank: a broad turret and a long cannon reaching the smoke point
-        barrel(cr, c, 4, 27, 0, 5 + level * 0.4);
-        roundRect(cr, 22, -4 - level * 0.2, 6, 8 + level * 0.4, 1.5);
-        metal(cr, c, 25, 0, 5, c.colour("metal.dark"));
-        polygon(cr, -3, 0, 14 + grow, 6, M_PI / 6);
-        metal(cr, c, -5, 0, 16, accent);
-        cairo_arc(cr, -6, -4, 4, 0, 2 * M_PI);
-        metal(cr, c, -6, -4, 4, c.colour("metal.dark"));
-        if (level >= 2) {
-            cairo_rectangle(cr, -16 - grow, -8, 5, 16);
-            metal(cr, c, -14, 0, 6, c.colour("metal.dark"));
+        barrel(cr, c, 4, 26, 0, 5 + level * 0.4);
+        roundRect(cr, 21, -4 - level * 0.2, 6, 8 + level * 0.4, 1.5);
+        metal(cr, c, 24, 0, 5, c.colour("metal.dark"));
+        if (level >= 2) {  // twin guns from level 2, where the second smoke shows
+            for (int side = -1; side <= 1; side += 2) {
+                barrel(cr, c, 6, 24, side * 10, 3 + level * 0.2);
+            }
         }
+        scaled([&]() {
+            polygon(cr, -3, 0, 14 + grow, 6, M_PI / 6);
+            metal(cr, c, -5, 0, 16, accent);
+            cairo_arc(cr, -6, -4, 4, 0, 2 * M_PI);
+            metal(cr, c, -6, -4, 4, c.colour("metal.dark"));
+            if (level >= 1) {
+                cairo_rectangle(cr, -16 - grow, -8, 5, 16);
+                metal(cr, c, -14, 0, 6, c.colour("metal.dark"));
+            }
+            if (level >= 3) {  // reactive armour blocks
+                for (int side = -1; side <= 1; side += 2) {
+                    roundRect(cr, -8, side * (10 + grow * 0.4) - 2, 9, 4, 1);
+                    metal(cr, c, -3, side * 10, 5, accent.shade(-0.3));
+                }
+            }
+        });
         break;
     }
     }
@@ -370,24 +433,27 @@ void bridge(Canvas& k, const E& e, const C& c)
             cairo_fill(m);
         },
         3, 0, 0, c.colour("ui.shadow"));
+    // A dark steel rim with short hazard marks at the four corners where the roads run off,
+    // so the deck reads as part of the road and not as a landing pad.
     polygon(cr, cx, cy, r, 8, M_PI / 8);
+    fillRadial(cr, cx, cy, r, c.colour("metal.dark"), c.colour("metal.black"), true);
     setColour(cr, c.colour("metal.black"));
-    cairo_fill(cr);
-    cairo_save(cr);
-    polygon(cr, cx, cy, r - 1, 8, M_PI / 8);
-    cairo_clip(cr);
-    for (double d = -2 * r; d < 2 * r; d += 12) {
-        cairo_move_to(cr, cx + d, cy - r);
-        cairo_line_to(cr, cx + d + 6, cy - r);
-        cairo_line_to(cr, cx + d + 6 + 2 * r, cy + r);
-        cairo_line_to(cr, cx + d + 2 * r, cy + r);
-        cairo_close_path(cr);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double a = M_PI / 4 + i * M_PI / 2;
+        cairo_save(cr);
+        cairo_translate(cr, cx + (r - 3.5) * std::cos(a), cy + (r - 3.5) * std::sin(a));
+        cairo_rotate(cr, a + M_PI / 2);
+        for (int tick = -1; tick <= 1; ++tick) {
+            cairo_rectangle(cr, tick * 5 - 1.5, -2.5, 3, 5);
+        }
+        setColour(cr, c.colour("hazard").withAlpha(0.85));
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
-    setColour(cr, c.colour("hazard"));
-    cairo_fill(cr);
-    cairo_restore(cr);
     polygon(cr, cx, cy, r - 7, 8, M_PI / 8);
-    fillRadial(cr, cx - 6, cy - 6, r, c.colour("metal.light"), c.colour("metal.mid"), true);
+    fillRadial(cr, cx, cy, r, c.colour("metal.mid"), c.colour("metal.dark"), true);
     setColour(cr, c.colour("metal.black"));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);

@@ -17,12 +17,8 @@ namespace halyard::tools {
 
 namespace {
 
-constexpr int COLUMNS = 12;
-constexpr int CELL_W = 168;
-constexpr int CELL_H = 150;
-constexpr int THUMB_W = 156;
-constexpr int THUMB_H = 116;
 constexpr int HEADER = 36;
+constexpr int LABEL_H = 34;  // below each picture: its name and size
 
 // A premultiplied copy as a cairo surface (the caller destroys it).
 cairo_surface_t* toSurface(const keel::Image& image)
@@ -69,7 +65,7 @@ bool readFrame(const std::string& text, int out[4])
 
 }  // namespace
 
-bool ArtBuild::contactSheet(const std::string& outFile)
+bool ArtBuild::contactSheet(const std::string& outFile, const std::string& only, double zoom)
 {
     keel::Files* files = keel::Files::getInstance();
     files->setSearchPaths({resourcesDir_});
@@ -97,20 +93,44 @@ bool ArtBuild::contactSheet(const std::string& outFile)
             }
         }
     }
-    // Sections: one per sheet, then the files.
+    // Sections: one per sheet, then the files. The whole sheet fits every picture into a
+    // thumbnail of at most twice its size; a review of a few (`only`) shows them at `zoom`.
+    int thumbW = 156;
+    int thumbH = 116;
+    double largest = 2.0;
+    if (!only.empty()) {
+        largest = zoom;
+        thumbW = thumbH = 64;
+        for (const ManifestEntry& e : manifest_.entries()) {
+            if (e.name.find(only) != std::string::npos) {
+                thumbW = std::max(thumbW, static_cast<int>(std::min(1024.0, e.width * zoom)));
+                thumbH = std::max(thumbH, static_cast<int>(std::min(1024.0, e.height * zoom)));
+            }
+        }
+    }
+    const int cellW = thumbW + 12;
+    const int cellH = thumbH + LABEL_H;
     std::vector<std::pair<std::string, std::vector<const ManifestEntry*>>> sections;
     for (const ManifestEntry& e : manifest_.entries()) {
+        if (!only.empty() && e.name.find(only) == std::string::npos) {
+            continue;
+        }
         const std::string title = e.sheet.empty() ? "files" : e.sheet;
         if (sections.empty() || sections.back().first != title) {
             sections.emplace_back(title, std::vector<const ManifestEntry*>());
         }
         sections.back().second.push_back(&e);
     }
+    size_t most = 0;
+    for (const auto& section : sections) {
+        most = std::max(most, section.second.size());
+    }
+    const size_t columns = std::clamp<size_t>(most, 1, 12);
     int height = 0;
     for (const auto& s : sections) {
-        height += HEADER + static_cast<int>((s.second.size() + COLUMNS - 1) / COLUMNS) * CELL_H;
+        height += HEADER + static_cast<int>((s.second.size() + columns - 1) / columns) * cellH;
     }
-    Canvas sheet(COLUMNS * CELL_W, height);
+    Canvas sheet(columns * cellW, height);
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.11, 0.13, 0.15);
     cairo_paint(cr);
@@ -120,8 +140,8 @@ bool ArtBuild::contactSheet(const std::string& outFile)
         y += HEADER;
         for (size_t i = 0; i < entries.size(); ++i) {
             const ManifestEntry& e = *entries[i];
-            const int cx = static_cast<int>(i % COLUMNS) * CELL_W;
-            const int cy = y + static_cast<int>(i / COLUMNS) * CELL_H;
+            const int cx = static_cast<int>(i % columns) * cellW;
+            const int cy = y + static_cast<int>(i / columns) * cellH;
             keel::Image image;
             if (!e.sheet.empty()) {
                 const Sheet& s = sheets[e.sheet];
@@ -150,23 +170,22 @@ bool ArtBuild::contactSheet(const std::string& outFile)
                 image = keel::ImageCodec::decode(bytes.data(), bytes.size(), file);
             }
             // Checkerboard, then the picture scaled to fit (never more than 2×).
-            const double tx = cx + (CELL_W - THUMB_W) / 2.0;
+            const double tx = cx + (cellW - thumbW) / 2.0;
             const double ty = cy + 6;
-            for (int by = 0; by < THUMB_H; by += 8) {
-                for (int bx = 0; bx < THUMB_W; bx += 8) {
+            for (int by = 0; by < thumbH; by += 8) {
+                for (int bx = 0; bx < thumbW; bx += 8) {
                     const double v = ((bx / 8 + by / 8) % 2 == 0) ? 0.36 : 0.28;
                     cairo_set_source_rgb(cr, v, v, v);
-                    cairo_rectangle(cr, tx + bx, ty + by, std::min(8, THUMB_W - bx), std::min(8, THUMB_H - by));
+                    cairo_rectangle(cr, tx + bx, ty + by, std::min(8, thumbW - bx), std::min(8, thumbH - by));
                     cairo_fill(cr);
                 }
             }
             if (image.isValid()) {
                 cairo_surface_t* s = toSurface(image);
                 const double scale = std::min(
-                    {2.0, static_cast<double>(THUMB_W) / image.width, static_cast<double>(THUMB_H) / image.height});
+                    {largest, static_cast<double>(thumbW) / image.width, static_cast<double>(thumbH) / image.height});
                 cairo_save(cr);
-                cairo_translate(cr, tx + (THUMB_W - image.width * scale) / 2,
-                                ty + (THUMB_H - image.height * scale) / 2);
+                cairo_translate(cr, tx + (thumbW - image.width * scale) / 2, ty + (thumbH - image.height * scale) / 2);
                 cairo_scale(cr, scale, scale);
                 cairo_set_source_surface(cr, s, 0, 0);
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
@@ -174,7 +193,7 @@ bool ArtBuild::contactSheet(const std::string& outFile)
                 cairo_restore(cr);
                 cairo_surface_destroy(s);
             } else {
-                Fonts::draw(cr, "MISSING", tx + THUMB_W / 2.0, ty + THUMB_H / 2.0, 18, {1, 0.2, 0.2, 1});
+                Fonts::draw(cr, "MISSING", tx + thumbW / 2.0, ty + thumbH / 2.0, 18, {1, 0.2, 0.2, 1});
                 errors_.push_back(e.name + ": not in the resources");
             }
             std::string label = e.name;
@@ -182,12 +201,12 @@ bool ArtBuild::contactSheet(const std::string& outFile)
             if (slash != std::string::npos && label.size() > 24) {
                 label = label.substr(slash + 1);
             }
-            Fonts::draw(cr, label, cx + CELL_W / 2.0, cy + THUMB_H + 14, 10.5, {0.9, 0.93, 0.96, 1},
-                        Fonts::Align::CENTRE, 0, {}, true);
-            Fonts::draw(cr, std::to_string(e.width) + " x " + std::to_string(e.height), cx + CELL_W / 2.0,
-                        cy + THUMB_H + 26, 9, {0.6, 0.68, 0.75, 1}, Fonts::Align::CENTRE, 0, {}, true);
+            Fonts::draw(cr, label, cx + cellW / 2.0, cy + thumbH + 14, 10.5, {0.9, 0.93, 0.96, 1}, Fonts::Align::CENTRE,
+                        0, {}, true);
+            Fonts::draw(cr, std::to_string(e.width) + " x " + std::to_string(e.height), cx + cellW / 2.0,
+                        cy + thumbH + 26, 9, {0.6, 0.68, 0.75, 1}, Fonts::Align::CENTRE, 0, {}, true);
         }
-        y += static_cast<int>((entries.size() + COLUMNS - 1) / COLUMNS) * CELL_H;
+        y += static_cast<int>((entries.size() + columns - 1) / columns) * cellH;
     }
     const keel::Image out = sheet.toImage();
     if (!keel::ImageCodec::savePng(out, outFile)) {

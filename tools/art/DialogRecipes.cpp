@@ -71,13 +71,16 @@ void board(Canvas& k, const E& e, const C& c)
     }
     const std::string title = e.label("title");
     if (!title.empty()) {
+        // The tab sits in the middle of the top edge, or at its left end where the screen puts
+        // its own title in the middle ("title_left=1").
         const double tw = Fonts::width(cr, title, 22) + 60;
-        chamferRect(cr, (w - tw) / 2, 0, tw, 40, 12);
+        const double tx = e.integer("title_left") != 0 ? 40 : (w - tw) / 2;
+        chamferRect(cr, tx, 0, tw, 40, 12);
         fillVertical(cr, 0, 40, c.colour("tone.amber").shade(0.2), c.colour("tone.amber").shade(-0.35), true);
         setColour(cr, c.colour("ui.rim.dark"));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        Fonts::draw(cr, title, w / 2, 20, 22, c.colour("ui.text"), Fonts::Align::CENTRE, 1.5, {0, 0, 0, 0.5});
+        Fonts::draw(cr, title, tx + tw / 2, 20, 22, c.colour("ui.text"), Fonts::Align::CENTRE, 1.5, {0, 0, 0, 0.5});
     }
 }
 
@@ -122,7 +125,7 @@ void towerButton(Canvas& k, const E& e, const C& c)
         drawFloor(cr, c, kind, 1, e.width / 2.0, e.height / 2.0 - 3, 1.22);
         drawTurret(k, c, kind, 1, e.width / 2.0, e.height / 2.0 - 3, 1.22, -M_PI / 4);
     } else {
-        drawIcon(cr, "lock", e.width / 2.0, e.height / 2.0 - 3, 40, c.colour("metal.mid"));
+        drawIcon(cr, "lock", e.width / 2.0, e.height / 2.0 - 3, e.width * 0.46, c.colour("metal.mid"));
     }
 }
 

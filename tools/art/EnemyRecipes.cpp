@@ -93,7 +93,10 @@ void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, doub
         [&](cairo_t* m) {
             cairo_save(m);
             cairo_translate(m, cx, cy + (air ? unit * 0.3 : unit * 0.06));
-            cairo_scale(m, unit * (air ? 0.95 : 1.0), unit * (air ? 0.9 : 0.85));
+            // A walker's shadow is its torso's, not a blot around its feet.
+            const double sx = air ? 0.95 : (k.body == Body::BIPED ? 0.55 : (k.body == Body::SPIDER ? 0.8 : 1.0));
+            const double sy = air ? 0.9 : (k.body == Body::BIPED ? 0.8 : (k.body == Body::SPIDER ? 0.62 : 0.85));
+            cairo_scale(m, unit * sx, unit * sy);
             cairo_arc(m, 0, 0, 1, 0, 2 * M_PI);
             cairo_restore(m);
             cairo_fill(m);
@@ -131,31 +134,50 @@ void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, doub
     }
     case Body::BIPED: {
         const double heavy = kind == 4 ? 1.2 : (kind == 7 ? 1.1 : 0.95);
-        // Feet stepping forwards and back in turn.
+        // Legs and feet stepping forwards and back in turn, reaching out beyond the torso
+        // (which is narrow front to back, as a walker's seen from above), half a step out of
+        // phase so that no frame hides both feet.
+        const double stride = std::sin(phase + M_PI / std::max(1, frames));
         for (int side = -1; side <= 1; side += 2) {
-            const double step = side * sw * 0.35;
-            roundRect(cr, step - 0.28, side * 0.55 * heavy - 0.17, 0.56, 0.34, 0.12);
-            part(cr, c, c.colour("metal.dark"), step, side * 0.55 * heavy, 0.3);
+            const double step = side * stride * 0.62;
+            const double y = side * 0.3 * heavy;
+            cairo_move_to(cr, 0, side * 0.2 * heavy);
+            cairo_line_to(cr, step, y);
+            setColour(cr, c.colour("metal.black"));
+            cairo_set_line_width(cr, 0.2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 0, side * 0.2 * heavy);
+            cairo_line_to(cr, step, y);
+            setColour(cr, c.colour("metal.mid"));
+            cairo_set_line_width(cr, 0.1);
+            cairo_stroke(cr);
+            roundRect(cr, step - 0.22, y - 0.15, 0.46, 0.3, 0.1);
+            part(cr, c, c.colour("metal.dark"), step + 0.05, y, 0.25);
+            // A toe plate in the body colour, so the foot reads as part of the robot.
+            roundRect(cr, step + 0.1, y - 0.1, 0.12, 0.2, 0.04);
+            setColour(cr, base.shade(-0.1));
+            cairo_fill(cr);
         }
         // Arms (a weapon on the right arm).
         for (int side = -1; side <= 1; side += 2) {
-            const double swing = -side * sw * 0.15;
-            roundRect(cr, swing - 0.2, side * 0.78 * heavy - 0.13, side > 0 ? 0.85 : 0.45, 0.26, 0.1);
-            part(cr, c, side > 0 ? c.colour("metal.mid") : base.shade(-0.15), swing, side * 0.78 * heavy, 0.3);
+            const double swing = -side * stride * 0.15;
+            roundRect(cr, swing - 0.2, side * 0.74 * heavy - 0.13, side > 0 ? 0.85 : 0.45, 0.26, 0.1);
+            part(cr, c, side > 0 ? c.colour("metal.mid") : base.shade(-0.15), swing, side * 0.74 * heavy, 0.3);
         }
         cairo_save(cr);
-        cairo_scale(cr, 0.62, 0.75 * heavy);
+        cairo_scale(cr, 0.42, 0.64 * heavy);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
-        part(cr, c, base, 0, 0, 0.8 * heavy);
+        part(cr, c, base, 0, 0, 0.7 * heavy);
         if (kind == 7 || kind == 4) {
-            cairo_rectangle(cr, -0.45, -0.08, 0.5, 0.16);
+            cairo_rectangle(cr, -0.36, -0.08, 0.42, 0.16);
             setColour(cr, c.colour("hazard"));
             cairo_fill(cr);
         }
-        cairo_arc(cr, 0.18, 0, 0.28, 0, 2 * M_PI);
-        part(cr, c, base.shade(0.15), 0.18, 0, 0.28);
-        eye(cr, c, 0.4, 0, 0.08, false);
+        cairo_arc(cr, 0.12, 0, 0.26, 0, 2 * M_PI);
+        part(cr, c, base.shade(0.15), 0.12, 0, 0.26);
+        eye(cr, c, 0.32, 0, 0.08, false);
         break;
     }
     case Body::SPIDER: {

@@ -106,7 +106,7 @@ void hudBottom(Canvas& k, const E& e, const C& c)
 {
     cairo_t* cr = k.cr();
     const double trayX = 630;
-    const double top = 16;
+    const double top = 2;  // the cost labels above the buttons sit on the tray, not on its rim
     auto tray = [&](cairo_t* m) {
         cairo_move_to(m, trayX + 40, top);
         cairo_line_to(m, e.width, top);

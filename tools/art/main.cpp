@@ -1,7 +1,8 @@
 // halyard_art <content dir> <resources dir> --key <k0,k1,k2,k3> --fonts <bold.ttf> <regular.ttf>
-//             (--part <i>/<n> | --contact <out.png>)
+//             (--part <i>/<n> | --contact <out.png> [--only <text> [--zoom <z>]])
 // Draws part i of n of the game's pictures (content/art/pictures.txt) into the resources, or
-// writes the contact sheet of everything the resources hold. Any mistake in a source is
+// writes the contact sheet of everything the resources hold (with --only, of the pictures
+// whose names contain the text, enlarged z times: 4 unless given). Any mistake in a source is
 // printed as "<file>:<line>: <what>" and nothing is written; the exit code is then 1.
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     if (argc < 9) {
         std::fprintf(stderr,
                      "usage: %s <content dir> <resources dir> --key <k0,k1,k2,k3> --fonts <bold.ttf> <regular.ttf> "
-                     "(--part <i>/<n> | --contact <out.png>)\n",
+                     "(--part <i>/<n> | --contact <out.png> [--only <text> [--zoom <z>]])\n",
                      argv[0]);
         return 2;
     }
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     std::string regular;
     std::string part;
     std::string contact;
+    std::string only;
+    double zoom = 4.0;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--key" && i + 1 < argc) {
@@ -39,6 +42,10 @@ int main(int argc, char** argv)
             part = argv[++i];
         } else if (arg == "--contact" && i + 1 < argc) {
             contact = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (arg == "--zoom" && i + 1 < argc) {
+            zoom = std::atof(argv[++i]);
         } else {
             std::fprintf(stderr, "halyard_art: unknown argument \"%s\"\n", arg.c_str());
             return 2;
@@ -56,7 +63,7 @@ int main(int argc, char** argv)
     halyard::tools::ArtBuild build(content, resources, key);
     bool ok = build.load();
     if (ok && !contact.empty()) {
-        ok = build.contactSheet(contact);
+        ok = build.contactSheet(contact, only, zoom > 0 ? zoom : 4.0);
     } else if (ok) {
         const size_t slash = part.find('/');
         const int index = slash == std::string::npos ? -1 : std::atoi(part.substr(0, slash).c_str());

@@ -1,10 +1,15 @@
 // halyard_shots <resources dir> <out dir> <width>x<height> <suffix>
-//     boots the game headless on the generated content at that window size and saves captures
-//     into the out dir as <shot>_<suffix>.png: the splash, the world map, three battlefields
-//     (one tower of every kind the map offers, enemies of every kind its waves bring, on their
-//     paths), the upgrade panel, the win and the lose screen. Screens that are still interim
-//     get their pictures placed through the nodes the screen will use (the same names,
-//     positions and fonts), on the screen layer.
+//     boots the game headless on the generated content in a window of that size and plays
+//     through it as a player would, saving captures into the out dir as <shot>_<suffix>.png:
+//     the splash, the world map with the information bar of the map it selects, another map's
+//     information, the settings over the home screen, the loading doors, the tower
+//     information that opens map 9, then three battles (forest, desert and tundra) with one
+//     tower of every kind on the screen and one enemy of every kind the map's waves bring
+//     walking its paths, the upgrade panel of a touched tower, the win screen after one battle
+//     and the lose screen after another. The screens are the game's own, driven through their
+//     buttons where the player would touch them; towers and enemies are made by the battle.
+//     The game's settings live in a folder of the out dir, emptied first, so a capture never
+//     depends on (or changes) the progress of whoever runs it.
 // halyard_shots --check <out dir>
 //     fails when a capture is blank (one colour nearly everywhere) or the same as another.
 #include <algorithm>
@@ -15,37 +20,50 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "Battle/Enemy.h"
 #include "Battle/ObjectManager.h"
 #include "Battle/Tower.h"
+#include "Data/DataDestination.h"
 #include "Data/DataManager.h"
 #include "Data/DataMap.h"
 #include "Data/DataPack.h"
+#include "Data/DataPath.h"
 #include "Data/DataTower.h"
 #include "Data/DataTurn.h"
 #include "Data/DataWave.h"
+#include "GUI/ContainerWorldMap.h"
+#include "GUI/GUIAds.h"
+#include "GUI/GUIControl.h"
 #include "GUI/GUIGunInfo.h"
+#include "GUI/GUILoadingMap.h"
 #include "GUI/GUILose.h"
 #include "GUI/GUIManager.h"
-#include "GUI/GUIMoneyHealthTutorial.h"
+#include "GUI/GUIMapInfo.h"
+#include "GUI/GUISetting.h"
+#include "GUI/GUISplash.h"
+#include "GUI/GUIUpgradeTower.h"
 #include "GUI/GUIWin.h"
+#include "GUI/GUIWorldMap.h"
+#include "Game/GameConst.h"
 #include "Game/GameManager.h"
-#include "Game/GameState.h"
+#include "Game/GameUtility.h"
 #include "Halyard/HLayer.h"
 #include "Halyard/HLayerMgr.h"
+#include "Halyard/Utility/HUtility.h"
+#include "Platform/CrossPlatform.h"
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "core/Log.h"
+#include "event/InputDispatcher.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
 #include "render/headless/HeadlessBackend.h"
-#include "scene/Label.h"
 #include "scene/Node.h"
-#include "scene/Sprite.h"
 
 namespace fs = std::filesystem;
 
@@ -62,160 +80,41 @@ void step(int frames)
     }
 }
 
-// A picture by name (sprite frame first, then file) placed on `parent`.
-keel::Sprite* place(keel::Node* parent, const std::string& name, float x, float y, float ax = 0.5F, float ay = 0.5F)
+// Steps frames until `done` (background loads finish through the main-thread queue, so the
+// loop gives them a moment), for at most about a minute of game time.
+template <class Condition>
+bool stepUntil(Condition done)
 {
-    keel::Ref<keel::Sprite> s = keel::Sprite::createWithFrameName(name);
-    if (!s) {
-        s = keel::Sprite::create(name);
+    for (int frame = 0; frame < 4000 && !done(); ++frame) {
+        step(1);
+        if (frame % 8 == 7) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
-    if (!s) {
-        keel::log("halyard_shots: no picture \"%s\"", name.c_str());
-        return nullptr;
-    }
-    s->setAnchorPoint(keel::Vec2(ax, ay));
-    s->setPosition(keel::Vec2(x, y));
-    parent->addChild(s.get());
-    return s.get();
+    return done();
 }
 
-keel::Label* text(keel::Node* parent, const std::string& font, const std::string& t, float x, float y, float scale,
-                  keel::Rgb colour = keel::Rgb(255, 255, 255))
+// A tap of one finger at a point of the screen (design units).
+void tap(const keel::Vec2& design)
 {
-    keel::Ref<keel::Label> l = keel::Label::createWithBMFont(font, t, keel::TextHAlignment::CENTER);
-    if (!l) {
-        return nullptr;
-    }
-    l->setPosition(keel::Vec2(x, y));
-    l->setScale(scale);
-    l->setColor(colour);
-    parent->addChild(l.get());
-    return l.get();
+    keel::Application* app = keel::Application::getInstance();
+    const keel::Vec2 pixel = app->getView().convertToPixels(design);
+    app->getInputDispatcher().dispatchTouch(keel::InputDispatcher::TouchPhase::BEGAN, 0, design, pixel);
+    app->getInputDispatcher().dispatchTouch(keel::InputDispatcher::TouchPhase::ENDED, 0, design, pixel);
+    step(1);
 }
 
-keel::Node* overlay()
+// A tap on the middle of what the node shows.
+bool tapNode(const keel::Node* node, const char* what)
 {
-    keel::Ref<keel::Node> n = keel::Node::create();
-    HLayerMgr::getInstance()->getLayer(2)->addChild(n.get());
-    return n.get();
-}
-
-// World map pictures (the screen is interim): background, nodes, stars, bars and buttons.
-keel::Node* worldMap(float W, float H)
-{
-    static const float NODES[20][2] = {{230, 457},  {343, 365},  {421, 446},  {559, 381},  {559, 561},
-                                       {709, 301},  {824, 389},  {986, 333},  {1109, 415}, {1317, 471},
-                                       {1350, 320}, {1492, 438}, {1655, 375}, {1884, 310}, {1995, 377},
-                                       {2135, 323}, {2255, 204}, {2390, 285}, {2518, 428}, {2269, 414}};
-    keel::Node* n = overlay();
-    place(n, "Map/bg.jpg", 0, 0, 0, 0);
-    const int level = 6;
-    for (int i = 0; i < 20; ++i) {
-        const float x = NODES[i][0];
-        const float y = NODES[i][1] + 50;
-        if (i == level) {
-            place(n, "GUI/GUIHome/select_3.png", x, y);
-        }
-        keel::Sprite* node = place(n, "GUI/GUIHome/" + std::to_string(i) + (i <= level ? ".png" : "_.png"), x, y);
-        if (node != nullptr) {
-            node->setScale(1.2F);
-        }
-        if (i <= level) {
-            place(n, "GUI/GUIHome/star_" + std::to_string(i < level ? 3 - i % 3 : 0) + ".png", x, y - 50);
-        }
-        if (i == level) {
-            place(n, "GUI/GUIHome/select_stage.png", x, y + 150);
-        }
+    if (node == nullptr || node->getParent() == nullptr) {
+        std::fprintf(stderr, "halyard_shots: no %s to touch\n", what);
+        return false;
     }
-    place(n, "GUI/GUIHome/ruler.png", W, 0, 1, 0);
-    place(n, "GUI/GUIHome/bar1.png", 240, H - 38);
-    place(n, "GUI/GUIHome/btn_moregame_1.png", 38, H / 2);
-    place(n, "GUI/GUIHome/btn_seting_select.png", W - 40 - 20, H - 40 - 10);
-    // The map information bar of the selected map.
-    place(n, "GUI/GUIMapInfo/bar2.png", W / 2, 76 + 5);
-    text(n, "fonts/font.fnt", std::to_string(level + 1), 303, 58, 1.0F);
-    text(n, "fonts/font.fnt", "0", 762, 17, 1.0F);
-    text(n, "fonts/font.fnt", "20", 608, 17, 1.0F);
-    text(n, "fonts/font.fnt", "12", 463, 17, 1.0F);
-    const std::vector<int> weapons = {0, 1, 2, 3, 4};
-    for (int k = 0; k < 6; ++k) {
-        const std::string name =
-            k < static_cast<int>(weapons.size())
-                ? "GUI/GUIControl/BtnTower" + std::to_string(weapons[static_cast<size_t>(k)]) + ".png"
-                : "GUI/GUIMapInfo/lock_gun.png";
-        keel::Sprite* s = place(n, name, W - 470 - 77.0F * static_cast<float>(k), 113);
-        if (s != nullptr) {
-            s->setScale(0.75F);
-        }
-    }
-    place(n, "Map/MiniMap/map_mini_" + std::to_string(level) + ".jpg", 118, 76);
-    place(n, "GUI/GUIMapInfo/btn_play_1.png", W - 135, 72);
-    for (const char* b : {"GUI/GUIMapInfo/btn_normal.png", "GUI/GUIMapInfo/btn_hard.png"}) {
-        const bool normal = std::string(b).find("normal") != std::string::npos;
-        keel::Sprite* s = place(n, b, W - 135 - 129.5F - 112 * 1.1F / 2 - 5, normal ? 72 + 24.2F : 72 - 24.2F - 2);
-        if (s != nullptr) {
-            s->setScale(1.1F);
-            s->setOpacity(normal ? 255 : 100);
-        }
-    }
-    return n;
-}
-
-// The battle HUD's pictures (the screen is interim).
-keel::Node* hud(float W, float H, const std::vector<int32_t>& weapons, int money, int health, int wave, int waves)
-{
-    keel::Node* n = overlay();
-    place(n, "GUI/GUIControl/HeadBg.png", W / 2, H - 52);
-    place(n, "GUI/GUIControl/BottomBg.png", W / 2, 58);
-    place(n, "GUI/GUIControl/MoneyBg.png", 287.5F, H - 28 - 2);
-    place(n, "GUI/GUIControl/HealthBg.png", 436.5F, H - 38 - 2);
-    place(n, "GUI/GUIControl/NextWaveBg.png", 925.5F, H - 28 - 2);
-    place(n, "GUI/GUIControl/BtnPlay.png", 42 + 20, 42);
-    place(n, "GUI/GUIControl/BtnSetting.png", W - 38, H - 38);
-    text(n, "fonts/font.fnt", "$" + std::to_string(money), 287.5F + 8, H - 30 - 8, 6.0F / 7.0F, keel::Rgb(0, 255, 0));
-    text(n, "fonts/font.fnt", std::to_string(health), 436.5F + 8, H - 40 - 18, 5.0F / 7.0F);
-    text(n, "fonts/font_wave.fnt", "WAVE\n" + std::to_string(wave) + "/" + std::to_string(waves), W / 2, H - 52 + 4, 1);
-    text(n, "fonts/font.fnt", "DEFENSE IN 7s", 925.5F, H - 30 - 8, 0.8F);
-    for (size_t i = 0; i < weapons.size(); ++i) {
-        const float x = W - (static_cast<float>(i) * (87 + 8) + 43.5F + 65);
-        place(n, "GUI/GUIControl/BtnTower" + std::to_string(weapons[i]) + ".png", x, 43.5F);
-        DataTower* t = DataManager::getInstance()->getDataTower(weapons[i], 0);
-        const int cost = t == nullptr ? 0 : static_cast<int>(t->getCostBuild());
-        text(n, "fonts/font.fnt", std::to_string(cost), x, 87 + 8, 0.7F,
-             cost <= money ? keel::Rgb(0, 255, 0) : keel::Rgb(255, 0, 0));
-    }
-    return n;
-}
-
-// Buildable spots on screen for the towers, apart from each other.
-std::vector<keel::Vec2> spots(DataMap* map, float H, size_t count)
-{
-    std::vector<keel::Vec2> out;
-    for (int pass = 0; pass < 2 && out.size() < count; ++pass) {
-        for (int y = 14; y * 10 < H - 110 && out.size() < count; y += 3) {
-            for (int x = 8 + (y % 2) * 5; x < 120 && out.size() < count; x += 3) {
-                const keel::Vec2 cell(static_cast<float>(x), static_cast<float>(y));
-                const bool apart = std::all_of(out.begin(), out.end(), [&](const keel::Vec2& o) {
-                    return o.distance(cell * 10.0F) > (pass == 0 ? 260.0F : 60.0F);
-                });
-                if (apart && map->isBuildableCircle(cell, 1.6F)) {
-                    out.push_back(cell * 10.0F);
-                }
-            }
-        }
-    }
-    return out;
-}
-
-void clearScreens()
-{
-    GUIManager* gui = GUIManager::getInstance();
-    if (gui->guiGunInfo->isShown()) {
-        gui->guiGunInfo->hideGUI(false);
-    }
-    if (gui->guiMoneyHealthTutorial->isShown()) {
-        gui->guiMoneyHealthTutorial->hideGUI(false);
-    }
+    const keel::Rect box = node->getBoundingBox();
+    tap(node->getParent()->convertToWorldSpace(
+        keel::Vec2(box.origin.x + box.size.width / 2.0F, box.origin.y + box.size.height / 2.0F)));
+    return true;
 }
 
 int capture(const std::string& out, const std::string& shot, const std::string& suffix)
@@ -227,6 +126,169 @@ int capture(const std::string& out, const std::string& shot, const std::string& 
     }
     std::printf("halyard_shots: %s\n", path.c_str());
     return 0;
+}
+
+// The part of the screen the battlefield shows clear of the HUD's bars and buttons.
+bool clearOfHud(const keel::Vec2& screen, const keel::Size& visible)
+{
+    const bool inside =
+        screen.x > 70.0F && screen.x < visible.width - 70.0F && screen.y > 170.0F && screen.y < visible.height - 130.0F;
+    const bool underButtons = screen.x > visible.width - 680.0F && screen.y < 200.0F;
+    return inside && !underButtons;
+}
+
+keel::Vec2 onScreen(const keel::Vec2& mapPoint)
+{
+    return HLayerMgr::getInstance()->getLayer(1)->convertToWorldSpace(mapPoint);
+}
+
+// One tower of every kind the map offers, at levels 0 to 4 in turn, on free buildable ground
+// the screen shows, spread apart. The first is returned, for the upgrade panel.
+Tower* buildTowers(const DataMap& map)
+{
+    ObjectManager* battle = ObjectManager::getInstance();
+    const keel::Size visible = HUtility::getVisibleSize();
+    Tower* first = nullptr;
+    int index = 0;
+    for (const int kind : map.getListWeapon()) {
+        const DataTower* record = DataManager::getInstance()->getDataTower(kind, 0);
+        if (record == nullptr) {
+            continue;
+        }
+        const float size = record->getSize();
+        bool placed = false;
+        for (const float apart : {230.0F, 150.0F, 90.0F}) {
+            for (int y = 0; y < DataMap::MESH_ROWS && !placed; y += 2) {
+                for (int x = (y / 2) % 2; x < DataMap::MESH_COLUMNS && !placed; x += 2) {
+                    const keel::Vec2 cell(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F);
+                    const keel::Vec2 at(cell.x * GameConst::CELL_WIDTH, cell.y * GameConst::CELL_HEIGHT);
+                    const bool spread =
+                        std::all_of(battle->listTower.begin(), battle->listTower.end(),
+                                    [&](const keel::Ref<Tower>& t) { return t->getPosition().distance(at) > apart; });
+                    if (!spread || !clearOfHud(onScreen(at), visible) || !map.isBuildableCircle(cell, size) ||
+                        battle->isOverlapTower(size * GameConst::CELL_WIDTH, at)) {
+                        continue;
+                    }
+                    Tower* tower = battle->createTower(kind, index % 5, at);
+                    if (tower != nullptr) {
+                        first = first == nullptr ? tower : first;
+                        placed = true;
+                    }
+                }
+            }
+            if (placed) {
+                break;
+            }
+        }
+        if (!placed) {
+            std::fprintf(stderr, "halyard_shots: no room on the screen for a tower of kind %d\n", kind);
+        }
+        ++index;
+    }
+    return first;
+}
+
+// One enemy of every kind the map's waves bring, each starting from a waypoint of its path
+// that the screen shows, lanes and paths taken in turn.
+int sendEnemies(int mapIndex, DataMap& map)
+{
+    ObjectManager* battle = ObjectManager::getInstance();
+    const keel::Size visible = HUtility::getVisibleSize();
+    std::set<int> kinds;
+    for (int w = 0; w < map.getNumWave(); ++w) {
+        DataWave* wave = DataManager::getInstance()->getDataWave(mapIndex, w);
+        for (const auto& turn : wave == nullptr ? std::vector<keel::Ref<DataTurn>>() : wave->getListTurn()) {
+            for (const auto& pack : turn->getListPack()) {
+                kinds.insert(pack->getIdEnemy());
+            }
+        }
+    }
+    // Every waypoint on the screen, the later ones of each path first (nearer the base, where
+    // the towers stand).
+    struct Start {
+        DataPath* path;
+        int index;
+    };
+    std::vector<Start> starts;
+    for (const auto& path : map.getListPath()) {
+        const auto& points = path->getListDestination();
+        for (int i = static_cast<int>(points.size()) - 2; i >= 0; --i) {
+            const DataDestination* d = points[static_cast<size_t>(i)];
+            if (clearOfHud(onScreen(GameUtility::convertMeshToMapPosition(d->getX(), d->getY())), visible)) {
+                starts.push_back({path.get(), i});
+            }
+        }
+    }
+    if (starts.empty()) {
+        std::fprintf(stderr, "halyard_shots: no path of map %d on the screen\n", mapIndex);
+        return 1;
+    }
+    int n = 0;
+    for (const int kind : kinds) {
+        const Start& start = starts[static_cast<size_t>(n) % starts.size()];
+        Enemy* enemy = battle->createEnemy(kind, start.path);
+        if (enemy == nullptr) {
+            std::fprintf(stderr, "halyard_shots: no enemy of kind %d\n", kind);
+            return 1;
+        }
+        enemy->setStartLine(n % 5);
+        enemy->setupPath(start.index);
+        ++n;
+    }
+    return 0;
+}
+
+// Plays the map from the information bar's play button: the doors close (captured once
+// closed when `loadingShot` is given), the battle is built and the doors open.
+int playMap(int mapIndex, const std::string& out, const std::string& suffix, const char* loadingShot)
+{
+    GUIManager* gui = GUIManager::getInstance();
+    GameManager::getInstance()->setLevel(std::max(GameManager::getInstance()->getLevel(), mapIndex));
+    gui->guiWorldMap->showGUI();
+    step(2);
+    // The world map selects the highest open map, which is this one.
+    const HSheetAnimation* play = nullptr;
+    for (const auto& animation : gui->guiMapInfo->getSheetAnimations()) {
+        play = animation->tag == GUIMapInfo::TAG_PLAY ? animation.get() : play;
+    }
+    if (!tapNode(play, "play button")) {
+        return 1;
+    }
+    int failures = 0;
+    if (loadingShot != nullptr) {
+        step(40);
+        failures += capture(out, loadingShot, suffix);
+    }
+    if (!stepUntil([gui]() { return !gui->guiLoadingMap->isShown(); })) {
+        std::fprintf(stderr, "halyard_shots: map %d never finished loading\n", mapIndex);
+        return failures + 1;
+    }
+    return failures;
+}
+
+// Builds the towers and sends the enemies once the opening zoom has run out; the towers are
+// built before the enemies come, and the capture follows while they walk in range.
+int stageBattle(int mapIndex, Tower** first)
+{
+    DataMap* map = DataManager::getInstance()->getDataMap(mapIndex);
+    if (map == nullptr) {
+        std::fprintf(stderr, "halyard_shots: no map %d\n", mapIndex);
+        return 1;
+    }
+    step(200);  // the opening zoom and the glide to the starting view
+    Tower* tower = buildTowers(*map);
+    ObjectManager* battle = ObjectManager::getInstance();
+    stepUntil([battle]() {
+        return std::all_of(battle->listTower.begin(), battle->listTower.end(),
+                           [](const keel::Ref<Tower>& t) { return t->state == Tower::STATE_READY; });
+    });
+    if (first != nullptr) {
+        *first = tower;
+    }
+    step(270);  // a new tower sweeps its range twice, then puts its circles away
+    const int failures = sendEnemies(mapIndex, *map);
+    step(40);
+    return failures;
 }
 
 int check(const std::string& dir)
@@ -306,9 +368,19 @@ int main(int argc, char** argv)
     const std::string suffix = argv[4];
     const int width = std::atoi(size.c_str());
     const int height = std::atoi(size.substr(size.find('x') + 1).c_str());
-    fs::create_directories(out);
+    // The game's own settings store, fresh each run; progress as a player on map 9 has it.
+    const fs::path data = fs::path(out) / ("game-data-" + suffix);
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+    fs::create_directories(data);
     keel::setLogEcho(false);
+    keel::Files::getInstance()->setWritableDir(data.string());
     keel::Files::getInstance()->addSearchPath(argv[1]);
+    CrossPlatform::setIntForKey("Level", 9);
+    for (int map = 0; map < 9; ++map) {
+        CrossPlatform::setIntForKey("Star" + std::to_string(map), 3 - map % 3);
+        CrossPlatform::setIntForKey("Score" + std::to_string(map), 20 - map);
+    }
     keel::Application* app = keel::Application::getInstance();
     AppDelegate delegate;
     app->setDelegate(&delegate);
@@ -318,96 +390,80 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "halyard_shots: start-up failed\n");
         return 1;
     }
-    const float W = 1280;
-    const float H = 1280.0F * static_cast<float>(height) / static_cast<float>(width);
+    GUIManager* gui = GUIManager::getInstance();
+    GameManager* game = GameManager::getInstance();
+    // No cross-promotion server: its panel stays hidden.
+    gui->guiAds->setServerAddress("http://127.0.0.1:9");
     int failures = 0;
     step(30);
     failures += capture(out, "splash", suffix);
-    step(240);  // the splash completes and the world map comes up
-    keel::Node* home = worldMap(W, H);
-    step(2);
-    failures += capture(out, "worldmap", suffix);
-    home->removeFromParent();
-
-    GameManager* game = GameManager::getInstance();
-    ObjectManager* battle = ObjectManager::getInstance();
-    Tower* firstTower = nullptr;
-    int lastMap = 0;
-    for (int mapIndex : {0, 9, 17}) {
-        lastMap = mapIndex;
-        game->enterMap(mapIndex);
-        clearScreens();
-        game->setState(GameState::PLAYING);
-        DataMap* map = DataManager::getInstance()->getDataMap(mapIndex);
-        if (map == nullptr) {
-            ++failures;
-            continue;
-        }
-        const auto& weapons = map->getListWeapon();
-        const std::vector<keel::Vec2> places = spots(map, H, weapons.size());
-        for (size_t i = 0; i < weapons.size() && i < places.size(); ++i) {
-            Tower* t = battle->createTower(weapons[i], static_cast<int>(i) % 5, places[i]);
-            if (mapIndex == 0 && i == 0) {
-                firstTower = t;
-            }
-        }
-        // One enemy of every kind the waves bring, spread along the paths.
-        std::set<int> kinds;
-        for (int w = 0; w < map->getNumWave(); ++w) {
-            DataWave* wave = DataManager::getInstance()->getDataWave(mapIndex, w);
-            for (const auto& turn : wave == nullptr ? std::vector<keel::Ref<DataTurn>>() : wave->getListTurn()) {
-                for (const auto& pack : turn->getListPack()) {
-                    kinds.insert(pack->getIdEnemy());
-                }
-            }
-        }
-        int n = 0;
-        for (int kind : kinds) {
-            const auto& paths = map->getListPath();
-            DataPath* path = paths[static_cast<size_t>(n) % paths.size()].get();
-            Enemy* e = battle->createEnemy(kind, path);
-            if (e != nullptr) {
-                e->setStartLine(n % 5);
-                const int count = static_cast<int>(path->getListDestination().size());
-                e->setupPath(std::min(count - 2, 1 + n % std::max(1, count - 2)));
-            }
-            ++n;
-        }
-        step(420);  // towers finish building, enemies walk into the field and get shot at
-        keel::Node* controls = hud(W, H, weapons, map->getMoney(), map->getHealth(), 3, map->getNumWave());
-        step(2);
-        failures += capture(out, "battle_map" + std::to_string(mapIndex), suffix);
-        if (mapIndex == 0 && firstTower != nullptr) {
-            // The upgrade panel for the first tower (interim screen: its pictures placed).
-            keel::Node* panel = overlay();
-            keel::Sprite* up = place(panel, "GUI/GUIUpgrade/btn_upgrade.png", 297, 42 + 40);
-            keel::Sprite* sell = place(panel, "GUI/GUIUpgrade/btn_sell.png", 297 + 52 + 10 + 52, 82);
-            place(panel, "GUI/GUIUpgrade/btn_info.png", 411 + 52 + 10 + 62, 82);
-            for (int i = 0; i <= firstTower->dataTower->getLevel(); ++i) {
-                place(panel, "GUI/GUIUpgrade/star.png", 535 + static_cast<float>(i) * 18.2F - 36, 82 + 32);
-            }
-            text(panel, "fonts/font.fnt", firstTower->dataTower->getName(), 411, 82 + 42 + 24, 1);
-            text(panel, "fonts/font.fnt", "Damage:\n120", 535, 72, 4.0F / 7.0F);
-            text(panel, "fonts/font.fnt", "3s", 297 + 25, 82 + 34, 18.0F / 35.0F);
-            text(panel, "fonts/font.fnt", "$70", 411, 82 - 26, 4.0F / 7.0F, keel::Rgb(0, 255, 0));
-            text(panel, "fonts/font.fnt", "$80", 297, 82 - 26, 4.0F / 7.0F, keel::Rgb(0, 255, 0));
-            (void)up;
-            (void)sell;
-            firstTower->showCircleRange(true);
-            firstTower->showCircleSize(true);
-            step(20);
-            failures += capture(out, "upgrade_panel", suffix);
-            panel->removeFromParent();
-            firstTower->hideCircleRange();
-        }
-        controls->removeFromParent();
-        game->clearMap();
+    if (!stepUntil([gui]() { return !gui->guiSplash->isShown() && gui->guiWorldMap->isShown(); })) {
+        std::fprintf(stderr, "halyard_shots: the splash never handed over to the world map\n");
+        return 1;
     }
-    GUIManager::getInstance()->guiWin->showGUI(lastMap, 17, 3);
+    step(60);
+    failures += capture(out, "worldmap", suffix);
+
+    // Another map's information: an earlier node, in hard mode.
+    const auto* overlay = static_cast<const ContainerWorldMap*>(gui->guiWorldMap->getContainers().front().get());
+    if (tapNode(overlay->getImage(ContainerWorldMap::TAG_NODE + 7), "node of map 7") &&
+        tapNode(gui->guiMapInfo->getImage(GUIMapInfo::TAG_HARD), "hard button")) {
+        step(30);
+        failures += capture(out, "mapinfo", suffix);
+        tapNode(gui->guiMapInfo->getImage(GUIMapInfo::TAG_NORMAL), "normal button");
+    } else {
+        ++failures;
+    }
+    if (tapNode(gui->guiWorldMap->getImage(GUIWorldMap::TAG_SETTING), "settings button")) {
+        step(30);
+        failures += capture(out, "settings", suffix);
+        tapNode(gui->guiSetting->getImage(GUISetting::TAG_CLOSE), "settings close button");
+        step(30);
+    } else {
+        ++failures;
+    }
+
+    // Map 9: its tower information first, then the battle and the upgrade panel.
+    failures += playMap(9, out, suffix, "loading");
+    step(30);
+    if (gui->guiGunInfo->isShown()) {
+        failures += capture(out, "tower_info", suffix);
+        tapNode(gui->guiGunInfo->getImage(GUIGunInfo::TAG_CLOSE), "tower information close button");
+    } else {
+        std::fprintf(stderr, "halyard_shots: map 9 opened without its tower information\n");
+        ++failures;
+    }
+    Tower* first = nullptr;
+    failures += stageBattle(9, &first);
+    failures += capture(out, "battle_map9", suffix);
+    if (first != nullptr) {
+        tap(onScreen(first->getPosition()));  // where the player sees it
+        step(20);
+        if (!gui->guiUpgradeTower->isShown()) {
+            std::fprintf(stderr, "halyard_shots: touching a tower showed no upgrade panel\n");
+            ++failures;
+        }
+        failures += capture(out, "upgrade_panel", suffix);
+    } else {
+        ++failures;
+    }
+    game->goHome();
+
+    // Map 14 (desert, a bridge), won.
+    failures += playMap(14, out, suffix, nullptr);
+    failures += stageBattle(14, nullptr);
+    failures += capture(out, "battle_map14", suffix);
+    game->endGame(14, true);
     step(90);
     failures += capture(out, "win", suffix);
-    GUIManager::getInstance()->guiWin->hideGUI(false);
-    GUIManager::getInstance()->guiLose->showGUI(lastMap);
+    gui->guiWin->hideGUI(false);
+    game->goHome();
+
+    // Map 18 (tundra, a bridge), lost.
+    failures += playMap(18, out, suffix, nullptr);
+    failures += stageBattle(18, nullptr);
+    failures += capture(out, "battle_map18", suffix);
+    game->endGame(18, false);
     step(90);
     failures += capture(out, "lose", suffix);
     return failures == 0 ? 0 : 1;
