@@ -101,8 +101,9 @@ if(TARGET halyard_fx_sheet)
   set_tests_properties(effect_sheet PROPERTIES FAIL_REGULAR_EXPRESSION "cannot|no usable texture")
 endif()
 
-# --- captures of the splash, the world map, three battles, the upgrade panel, the win and the
-# lose screen at 16:9 and 4:3; none blank, no two the same. The contact sheet of every picture.
+# --- captures of the game played through its screens (halyard_shots: splash, world map, map
+# information, settings, loading, tower information, three battles, upgrade panel, win, lose)
+# at 16:9 and 4:3; none blank, no two the same. The contact sheet of every picture.
 if(TARGET halyard_shots AND TARGET halyard_art)
   set(HALYARD_SHOTS ${CMAKE_BINARY_DIR}/shots)
   add_test(NAME halyard_shots_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${HALYARD_SHOTS})
