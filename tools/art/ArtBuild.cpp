@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -11,6 +14,7 @@
 #include "Canvas.h"
 #include "Recipes.h"
 #include "SheetPacker.h"
+#include "core/Sha256.h"
 #include "io/Files.h"
 #include "io/PlistWriter.h"
 #include "render/ImageCodec.h"
@@ -52,6 +56,20 @@ std::optional<keel::PvrCcz::Key> parseKey(const std::string& text)
         return std::nullopt;
     }
     return key;
+}
+
+std::string inputDigest(const std::vector<std::string>& files, const std::string& extra)
+{
+    std::string all;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+        // Each file as its length and bytes (or its name when it cannot be read), so no two
+        // different inputs run together into the same text.
+        all += in ? std::to_string(bytes.size()) + ":" + bytes : "missing:" + file;
+        all += '\n';
+    }
+    return keel::sha256Hex(all + extra);
 }
 
 std::vector<uint8_t> encodeJpeg(const keel::Image& image, int quality)
@@ -155,6 +173,58 @@ std::vector<std::vector<std::string>> ArtBuild::units(int parts) const
         load[least] += weight;
     }
     return out;
+}
+
+std::vector<std::string> ArtBuild::outputNames(int index, int parts) const
+{
+    std::vector<std::string> names;
+    const auto shares = units(parts);
+    if (index < 0 || index >= static_cast<int>(shares.size())) {
+        return names;
+    }
+    for (const std::string& unit : shares[static_cast<size_t>(index)]) {
+        const auto entry = std::find_if(manifest_.entries().begin(), manifest_.entries().end(),
+                                        [&](const ManifestEntry& e) { return e.name == unit || e.sheet == unit; });
+        if (entry == manifest_.entries().end()) {
+            continue;
+        }
+        if (!entry->sheet.empty()) {
+            names.push_back(unit + ".plist");
+            names.push_back(unit + ".pvr.ccz");
+        } else {
+            names.push_back(unit);
+            if (entry->recipe == "font") {
+                names.push_back(unit.substr(0, unit.size() - 4) + ".png");
+            }
+        }
+    }
+    return names;
+}
+
+bool ArtBuild::runIfChanged(int index, int parts, const std::string& digest, const std::string& digestFile, bool& drawn)
+{
+    drawn = false;
+    std::string recorded;
+    std::getline(std::ifstream(digestFile) >> std::ws, recorded);
+    const auto outputs = outputNames(index, parts);
+    const bool present = std::all_of(outputs.begin(), outputs.end(), [this](const std::string& name) {
+        return std::filesystem::exists(resourcesDir_ + "/" + name);
+    });
+    if (!outputs.empty() && present && recorded == digest) {
+        return true;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(digestFile, ignored);
+    drawn = true;
+    if (!run(index, parts)) {
+        return false;
+    }
+    const std::string line = digest + "\n";
+    if (!keel::Files::getInstance()->writeAtomically(digestFile, line.data(), line.size())) {
+        errors_.push_back(digestFile + ": cannot be written");
+        return false;
+    }
+    return true;
 }
 
 bool ArtBuild::run(int index, int parts)

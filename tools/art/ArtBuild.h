@@ -25,6 +25,10 @@ public:
     bool load();
     // Draws and writes the units of part `index` of `parts` (0-based).
     bool run(int index, int parts);
+    // The same, unless `digest` (of everything the part depends on) is what `digestFile`
+    // holds from the last run and every file the part writes is there; the file is replaced
+    // after a good run and removed before any other. `drawn` tells which happened.
+    bool runIfChanged(int index, int parts, const std::string& digest, const std::string& digestFile, bool& drawn);
     // One PNG of every picture in the resources, with its name, for a reviewer; with `only`,
     // of the pictures whose names contain it, `zoom` times their size.
     bool contactSheet(const std::string& outFile, const std::string& only = "", double zoom = 2.0);
@@ -35,6 +39,8 @@ public:
     // The parts' units: which sheets and files each of `parts` runs draws (stable, balanced
     // by the number of pixels).
     std::vector<std::vector<std::string>> units(int parts) const;
+    // The files part `index` of `parts` writes, relative to the resources.
+    std::vector<std::string> outputNames(int index, int parts) const;
 
 private:
     std::string contentDir_;
@@ -47,6 +53,9 @@ private:
 
 // "0x5f3a91c2,0x0b7d44e8,..." → the key; nothing when it is not four 32-bit numbers.
 std::optional<keel::PvrCcz::Key> parseKey(const std::string& text);
+// The SHA-256 of everything a run's pictures depend on: the files' bytes in order (a missing
+// file counts by its name) and `extra` (the key, the part); hex.
+std::string inputDigest(const std::vector<std::string>& files, const std::string& extra);
 // JPEG bytes of an opaque picture (quality 0 … 100), deterministic.
 std::vector<uint8_t> encodeJpeg(const keel::Image& image, int quality);
 

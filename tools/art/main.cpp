@@ -1,12 +1,18 @@
 // halyard_art <content dir> <resources dir> --key <k0,k1,k2,k3> --fonts <bold.ttf> <regular.ttf>
-//             (--part <i>/<n> | --contact <out.png> [--only <text> [--zoom <z>]])
+//             (--part <i>/<n> [--digest <file>] | --contact <out.png> [--only <text> [--zoom <z>]])
 // Draws part i of n of the game's pictures (content/art/pictures.txt) into the resources, or
 // writes the contact sheet of everything the resources hold (with --only, of the pictures
-// whose names contain the text, enlarged z times: 4 unless given). Any mistake in a source is
+// whose names contain the text, enlarged z times: 4 unless given). With --digest, a part whose
+// inputs (the tool itself, the art sources, the fonts, the generated configuration, the key)
+// hash to what the file holds from the last run, and whose files are all there, is not drawn
+// again: a rebuild of the engine that leaves the tool's code as it was redraws nothing. Any mistake in a source is
 // printed as "<file>:<line>: <what>" and nothing is written; the exit code is then 1.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ArtBuild.h"
 #include "Canvas.h"
@@ -17,7 +23,7 @@ int main(int argc, char** argv)
     if (argc < 9) {
         std::fprintf(stderr,
                      "usage: %s <content dir> <resources dir> --key <k0,k1,k2,k3> --fonts <bold.ttf> <regular.ttf> "
-                     "(--part <i>/<n> | --contact <out.png> [--only <text> [--zoom <z>]])\n",
+                     "(--part <i>/<n> [--digest <file>] | --contact <out.png> [--only <text> [--zoom <z>]])\n",
                      argv[0]);
         return 2;
     }
@@ -30,6 +36,7 @@ int main(int argc, char** argv)
     std::string part;
     std::string contact;
     std::string only;
+    std::string digestFile;
     double zoom = 4.0;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -42,6 +49,8 @@ int main(int argc, char** argv)
             part = argv[++i];
         } else if (arg == "--contact" && i + 1 < argc) {
             contact = argv[++i];
+        } else if (arg == "--digest" && i + 1 < argc) {
+            digestFile = argv[++i];
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else if (arg == "--zoom" && i + 1 < argc) {
@@ -72,7 +81,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "halyard_art: --part wants <i>/<n> with 0 <= i < n\n");
             return 2;
         }
-        ok = build.run(index, parts);
+        if (digestFile.empty()) {
+            ok = build.run(index, parts);
+        } else {
+            std::vector<std::string> inputs = {"/proc/self/exe", content + "/art/pictures.txt",
+                                               content + "/art/palette.txt", bold, regular};
+            std::error_code error;
+            std::vector<std::string> config;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(resources + "/Config", error)) {
+                if (entry.is_regular_file()) {
+                    config.push_back(entry.path().string());
+                }
+            }
+            std::sort(config.begin(), config.end());
+            inputs.insert(inputs.end(), config.begin(), config.end());
+            bool drawn = false;
+            ok = build.runIfChanged(index, parts, halyard::tools::inputDigest(inputs, keyText + "|" + part), digestFile,
+                                    drawn);
+        }
     }
     for (const std::string& e : build.errors()) {
         std::fprintf(stderr, "%s\n", e.c_str());

@@ -1,6 +1,6 @@
 // The pictures' tool: the manifest's mistakes are reported with file, line and what is wrong,
 // and then nothing is written; the sheets it packs hold every picture whole and apart; the same
-// sources give the same bytes.
+// sources give the same bytes; a part is drawn again only when what it depends on changed.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +146,37 @@ TEST_F(ArtBuildTest, TheSameSourcesGiveTheSameBytes)
          {"PackContent/S.plist", "PackContent/S.pvr.ccz", "back.jpg", "fonts/f.txt", "fonts/f.png"}) {
         EXPECT_FALSE(first.bytes(name).empty()) << name;
         EXPECT_EQ(first.bytes(name), second.bytes(name)) << name;
+    }
+}
+
+TEST_F(ArtBuildTest, APartIsDrawnAgainOnlyWhenItsInputsChangeOrAFileIsMissing)
+{
+    Content content("sheet PackContent/S\nstar.png 17x17 star\nfile\nback.jpg 64x36 backdrop\n");
+    keel::test::TempDir state;
+    const std::string digestFile = state.file("part.digest");
+    halyard::tools::ArtBuild art(content.content.path(), content.resources.path(), keel::PvrCcz::Key{1, 2, 3, 4});
+    ASSERT_TRUE(art.load());
+    const struct {
+        const char* digest;
+        const char* remove;  // a written file taken away before the run
+        bool drawn;
+    } steps[] = {
+        {"first", nullptr, true},      // nothing recorded yet
+        {"first", nullptr, false},     // the same inputs: nothing to do
+        {"second", nullptr, true},     // an input changed
+        {"second", "back.jpg", true},  // a file of the part is gone
+        {"second", nullptr, false},    // and back
+        {"second", "PackContent/S.plist", true},
+    };
+    for (const auto& step : steps) {
+        if (step.remove != nullptr) {
+            fs::remove(content.resources.file(step.remove));
+        }
+        bool drawn = !step.drawn;
+        ASSERT_TRUE(art.runIfChanged(0, 1, step.digest, digestFile, drawn)) << step.digest;
+        EXPECT_EQ(drawn, step.drawn) << step.digest << (step.remove != nullptr ? step.remove : "");
+        EXPECT_FALSE(content.bytes("back.jpg").empty());
+        EXPECT_FALSE(content.bytes("PackContent/S.pvr.ccz").empty());
     }
 }
 
