@@ -340,7 +340,7 @@ void GUIControl::setCountdown(float seconds)
     const GameState state = gameState();
     if (countdown >= 1 && (state == GameState::PLAYING || state == GameState::PAUSED)) {
         lblCountdown->setString("DEFENSE IN " + HUtility::toString(countdown) + "s");
-        if (countdown <= HEALTH_LOW && changed) {
+        if (countdown <= COUNTDOWN_BEEPS && changed) {
             playSound(SOUND_BEEP);  // the last four seconds beep once each
         }
         return;

@@ -40,6 +40,8 @@ public:
     static constexpr int TAG_COST_LABEL = 1;
     // Health at or below this shows red (and beeps).
     static constexpr int HEALTH_LOW = 4;
+    // The last whole seconds of a wave's countdown, each of which beeps.
+    static constexpr int COUNTDOWN_BEEPS = 4;
     // Seconds between two payout steps of a reward; money paid per step.
     static constexpr float PAYOUT_INTERVAL = 0.5F;
     static constexpr int PAYOUT_MONEY_STEP = 10;
