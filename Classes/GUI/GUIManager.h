@@ -1,7 +1,6 @@
 // The registry of screens: one instance of every screen, created with the manager on its first
 // use and kept for the life of the process, none of them built or attached to a layer until its
-// first show. Which screen shows when is decided by the game manager and the screens. Several
-// screens are still interim shells (see their headers).
+// first show. Which screen shows when is decided by the game manager and the screens.
 #pragma once
 
 #include "GUI/GUIAds.h"
