@@ -31,14 +31,32 @@ TEST_F(GUIControlTutorialTest, TheFirstMapTeachesDraggingAndUpgradingOneGunAndTh
     EXPECT_FALSE(hud()->imgHand->isVisible());
     EXPECT_EQ(hud()->getImage(GUIControl::TAG_TOWER + 1)->getOpacity(), GUIControl::DIMMED);
 
-    // The hand appears when the opening zoom ends and sweeps from the first tower button.
-    headless.advance(2.1F);
+    // The text stands at the right, above the bottom bar, twice the font's size.
+    const keel::Size visible = HUtility::getVisibleSize();
+    EXPECT_EQ(hud()->lblTutorial->getParent(), layer(3));
+    EXPECT_EQ(hud()->lblTutorial->getPosition(), Vec2(visible.width - 10.0F, 100.0F));
+    EXPECT_EQ(hud()->lblTutorial->getAnchorPoint(), Vec2(1.0F, 0.0F));
+    EXPECT_FLOAT_EQ(hud()->lblTutorial->getScaleX(), 2.0F);
+
+    // The hand appears when the opening zoom ends and sweeps from the first tower button to the
+    // middle of the screen in 2 s, again and again; the text blinks.
+    headless.advance(2.05F);
     ASSERT_TRUE(hud()->imgHand->isVisible());
     EXPECT_EQ(text(), "Drag out towers");
-    EXPECT_GT(hud()->imgHand->countRunningActions(), 0U);
+    EXPECT_EQ(hud()->imgHand->getAnchorPoint(), Vec2(1.0F, 1.0F));
+    EXPECT_EQ(hud()->imgHand->getLocalZOrder(), 2);
+    const Vec2 from = onScreen(hud()->getImage(GUIControl::TAG_TOWER));
+    const Vec2 middle(visible.width / 2.0F, visible.height / 2.0F);
+    const Vec2 start = hud()->imgHand->getPosition();
+    EXPECT_LT(start.distance(from), 0.05F * from.distance(middle));
+    headless.advance(1.0F);
+    const Vec2 halfway = hud()->imgHand->getPosition();
+    EXPECT_NEAR(halfway.x, (from.x + middle.x) / 2.0F, 0.05F * from.distance(middle));
+    EXPECT_NEAR(halfway.y, (from.y + middle.y) / 2.0F, 0.05F * from.distance(middle));
+    EXPECT_LT(hud()->lblTutorial->getOpacity(), 200);
 
     // The map is locked, no button of the HUD reacts, and only the first kind can be dragged.
-    headless.advance(1.2F);
+    headless.advance(0.25F);
     const Vec2 view = scroll()->getContentOffset();
     down({640, 400});
     move({500, 300});
@@ -60,6 +78,13 @@ TEST_F(GUIControlTutorialTest, TheFirstMapTeachesDraggingAndUpgradingOneGunAndTh
     EXPECT_EQ(text(), "Touch here to upgrade");
     EXPECT_NEAR(hud()->imgHand->getPositionX(), screenOfMap(spot).x, 0.5F);
     EXPECT_NEAR(hud()->imgHand->getPositionY(), screenOfMap(spot).y, 0.5F);
+    // It bobs 20 units up in half a second and back.
+    headless.advance(0.25F);
+    EXPECT_NEAR(hud()->imgHand->getPositionY(), screenOfMap(spot).y + 10.0F, 1.5F);
+    headless.advance(0.25F);
+    EXPECT_NEAR(hud()->imgHand->getPositionY(), screenOfMap(spot).y + 20.0F, 1.5F);
+    headless.advance(0.5F);
+    EXPECT_NEAR(hud()->imgHand->getPositionY(), screenOfMap(spot).y, 1.5F);
 
     // Touching it opens the panel, and the hand points at the upgrade button; nothing but the
     // upgrade reacts there.
