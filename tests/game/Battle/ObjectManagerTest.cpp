@@ -520,8 +520,11 @@ TEST_F(ObjectManagerTest, ReplayRemovesEveryEnemyAndTowerAndNumbersStartAgain)
     ASSERT_NE(objects()->createTower(0, 0, keel::Vec2(500, 300)), nullptr);
     const EnemyList enemies = objects()->listEnemy;
     const std::vector<keel::Ref<Tower>> towers = objects()->listTower;
+    GUIUpgradeTower* panel = gui()->guiUpgradeTower;
+    panel->showGUI(towers[0]);
     game()->endGame(5, false);
     game()->replayGame();
+    EXPECT_FALSE(panel->isShown());  // building the map again puts the panel away
     EXPECT_TRUE(objects()->listEnemy.empty());
     EXPECT_TRUE(objects()->listTower.empty());
     for (const keel::Ref<Enemy>& enemy : enemies) {
