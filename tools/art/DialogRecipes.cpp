@@ -129,40 +129,84 @@ void towerButton(Canvas& k, const E& e, const C& c)
     }
 }
 
-// The tutorial hand, pointing up and right; the fingertip is the top-right corner.
+// The tutorial hand, pointing up and right; the fingertip is the top-right corner. A white
+// glove: the parts are outlined together (each stroked wide, then all filled), so only the
+// outer edge shows, with thin creases between the curled fingers and an amber cuff.
 void hand(Canvas& k, const E& e, const C& c)
 {
     cairo_t* cr = k.cr();
     const double s = e.width / 96.0;
     cairo_save(cr);
     cairo_scale(cr, s, s);
-    cairo_translate(cr, 96, 0);
+    cairo_translate(cr, 93, 3);
     cairo_rotate(cr, M_PI / 4);  // the finger along the diagonal to the corner
-    auto shape = [](cairo_t* m) {
-        // Pointing finger along -y from the origin, palm below.
-        roundRect(m, -9, 2, 18, 50, 9);
-        roundRect(m, -24, 40, 50, 52, 16);
-        roundRect(m, 12, 36, 15, 30, 7);
-        roundRect(m, -34, 48, 16, 30, 8);
+    // In this frame the finger points along -y from the origin, the palm below it.
+    const auto finger = [](cairo_t* m) { roundRect(m, -7.5, 0, 15, 44, 7.5); };
+    const auto palm = [](cairo_t* m) { roundRect(m, -20, 32, 42, 42, 13); };
+    const auto curled = [](cairo_t* m, int i) { roundRect(m, 7, 33 + i * 12.5, 19, 13, 6.5); };
+    const auto thumb = [](cairo_t* m) {
+        cairo_save(m);
+        cairo_translate(m, -18, 54);
+        cairo_rotate(m, 0.35);
+        roundRect(m, -7, -15, 14, 28, 7);
+        cairo_restore(m);
     };
+    const auto cuff = [](cairo_t* m) { roundRect(m, -23, 70, 48, 17, 5); };
+    const auto all = [&](cairo_t* m) {
+        finger(m);
+        palm(m);
+        for (int i = 0; i < 3; ++i) {
+            curled(m, i);
+        }
+        thumb(m);
+        cuff(m);
+    };
+    // Shadow, then the outline as wide strokes of every part, then the glove over it.
     cairo_save(cr);
-    cairo_translate(cr, 3, 4);
-    shape(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_translate(cr, 2, 4);
+    all(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
     cairo_fill(cr);
+    all(cr);
+    cairo_set_line_width(cr, 5);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_stroke(cr);
     cairo_restore(cr);
-    shape(cr);
-    cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
+    all(cr);
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setColour(cr, c.colour("ui.rim.dark"));
     cairo_stroke(cr);
-    // Sleeve cuff in amber.
-    roundRect(cr, -28, 82, 58, 18, 5);
-    setColour(cr, c.colour("tone.amber"));
-    cairo_fill_preserve(cr);
-    setColour(cr, c.colour("ui.rim.dark"));
+    cairo_pattern_t* light = cairo_pattern_create_linear(-24, 0, 26, 0);
+    cairo_pattern_add_color_stop_rgb(light, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(light, 1, 0.8, 0.84, 0.88);
+    finger(cr);
+    palm(cr);
+    for (int i = 0; i < 3; ++i) {
+        curled(cr, i);
+    }
+    thumb(cr);
+    cairo_set_source(cr, light);
+    cairo_fill(cr);
+    cairo_pattern_destroy(light);
+    // Creases between the curled fingers and at the finger's knuckle.
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_source_rgba(cr, 0.45, 0.5, 0.56, 0.8);
+    for (int i = 1; i < 3; ++i) {
+        cairo_move_to(cr, 9, 33 + i * 12.5);
+        cairo_line_to(cr, 24, 33 + i * 12.5);
+    }
+    cairo_move_to(cr, -5, 22);
+    cairo_line_to(cr, 5, 22);
+    cairo_move_to(cr, -12, 44);
+    cairo_curve_to(cr, -14, 50, -14, 56, -11, 62);  // where the thumb lies along the palm
     cairo_stroke(cr);
+    // The cuff.
+    cuff(cr);
+    fillVertical(cr, 70, 87, c.colour("tone.amber").shade(0.25), c.colour("tone.amber").shade(-0.25), false);
+    cairo_rectangle(cr, -20, 74, 42, 3);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
@@ -395,7 +439,9 @@ void banner(Canvas& k, const E& e, const C& c)
     const bool top = e.text("half") == "top";
     const Colour t = tone(c, e, "amber");
     const double w = e.width;
-    const double bandH = 150;
+    // The top half's band is 150 high (an emblem may stand above it); the bottom half's fills
+    // its picture, deep enough for the texts the screens put under the title.
+    const double bandH = top ? 150 : e.height;
     const double y0 = top ? e.height - bandH : 0;  // the band's top edge in the picture
     auto shape = [&](cairo_t* m) {
         if (top) {

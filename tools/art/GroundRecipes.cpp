@@ -248,20 +248,64 @@ void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, d
         setColour(cr, c.colour("tone.red").withAlpha(0.8));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
+        // The base sits where the road ends, pulled in from the map's edge so all of it shows
+        // (the road runs on beneath it to the edge), its gate facing the road.
+        const keel::Vec2 before = path.waypoints[path.waypoints.size() - 2];
+        const double dx = px(end.x) - px(before.x);
+        const double dy = py(end.y) - py(before.y);
+        const double bx = std::clamp(px(end.x), 48.0, W - 48.0);
+        const double by = std::clamp(py(end.y), 48.0, MAP_H - 48.0);
         cairo_save(cr);
-        cairo_translate(cr, px(end.x), py(end.y));
-        cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
+        cairo_translate(cr, bx, by);
+        cairo_arc(cr, 2, 4, 46, 0, 2 * M_PI);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
         cairo_fill(cr);
-        polygon(cr, 0, 0, 24, 8, M_PI / 8);
-        fillRadial(cr, -6, -6, 30, c.colour("concrete").shade(0.2), c.colour("concrete.dark"), true);
+        // Outer wall, inner yard, four corner gun nests.
+        polygon(cr, 0, 0, 42, 8, M_PI / 8);
+        fillRadial(cr, -8, -8, 50, c.colour("concrete").shade(0.2), c.colour("concrete.dark"), true);
         setColour(cr, c.colour("metal.black"));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        polygon(cr, 0, 0, 14, 8, M_PI / 8);
-        setColour(cr, c.colour("tone.cyan").shade(-0.2));
+        polygon(cr, 0, 0, 33, 8, M_PI / 8);
+        setColour(cr, c.colour("concrete.dark").shade(-0.15));
         cairo_fill(cr);
-        Fonts::draw(cr, "HQ", 0, 0, 11, c.colour("ui.text"));
+        for (int i = 0; i < 4; ++i) {
+            const double turn = M_PI / 4 + i * M_PI / 2;
+            const double nx = 38 * std::cos(turn);
+            const double ny = 38 * std::sin(turn);
+            cairo_arc(cr, nx, ny, 8, 0, 2 * M_PI);
+            fillRadial(cr, nx - 2, ny - 2, 10, c.colour("metal.light"), c.colour("metal.dark"), true);
+            setColour(cr, c.colour("metal.black"));
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke(cr);
+            cairo_arc(cr, nx, ny, 3, 0, 2 * M_PI);
+            setColour(cr, c.colour("metal.black"));
+            cairo_fill(cr);
+        }
+        // Hazard stripes across the gate, on the side the road comes from.
+        cairo_save(cr);
+        cairo_rotate(cr, std::atan2(-dy, -dx));
+        cairo_rectangle(cr, 30, -13, 8, 26);
+        cairo_clip(cr);
+        for (double t = -20; t < 20; t += 7) {
+            cairo_move_to(cr, 30, t);
+            cairo_line_to(cr, 38, t + 5);
+            cairo_line_to(cr, 38, t + 8.5);
+            cairo_line_to(cr, 30, t + 3.5);
+            cairo_close_path(cr);
+        }
+        setColour(cr, c.colour("hazard"));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        // The command post in the middle, glowing cyan, with its letters.
+        polygon(cr, 0, 0, 21, 8, M_PI / 8);
+        fillRadial(cr, -4, -4, 24, c.colour("metal.mid"), c.colour("metal.dark"), true);
+        setColour(cr, c.colour("metal.black"));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        polygon(cr, 0, 0, 15, 8, M_PI / 8);
+        fillRadial(cr, 0, -3, 18, c.colour("tone.cyan").shade(0.2), c.colour("tone.cyan").shade(-0.35));
+        Fonts::draw(cr, "HQ", 0, 0, 14, c.colour("ui.text"), Fonts::Align::CENTRE, 1.5, {0, 0, 0, 0.5});
         cairo_restore(cr);
     }
     // Footprints of the scenery (the pictures themselves stand above on the battlefield).
