@@ -3,6 +3,7 @@
 // checkerboard that shows transparency.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include <cairo.h>
@@ -72,7 +73,8 @@ bool ArtBuild::contactSheet(const std::string& outFile, const std::string& only,
     // Sheets decoded once: texture and frame rectangles.
     struct Sheet {
         keel::Image texture;
-        std::map<std::string, std::array<int, 4>> frames;
+        // The frame in the texture, then where it lies in the whole picture and its size.
+        std::map<std::string, std::array<int, 8>> frames;
     };
     std::map<std::string, Sheet> sheets;
     for (const std::string& name : manifest_.sheets()) {
@@ -87,9 +89,16 @@ bool ArtBuild::contactSheet(const std::string& outFile, const std::string& only,
         }
         for (const auto& [frameName, entry] : frames->second.asValueMap()) {
             int r[4];
-            const auto f = entry.asValueMap().find("frame");
-            if (f != entry.asValueMap().end() && readFrame(f->second.asString(), r)) {
-                s.frames[frameName] = {r[0], r[1], r[2], r[3]};
+            int placed[4];
+            const keel::ValueMap& fields = entry.asValueMap();
+            const auto f = fields.find("frame");
+            const auto part = fields.find("sourceColorRect");
+            const auto whole = fields.find("sourceSize");
+            int size[2] = {0, 0};
+            if (f != fields.end() && readFrame(f->second.asString(), r) && part != fields.end() &&
+                readFrame(part->second.asString(), placed) && whole != fields.end() &&
+                std::sscanf(whole->second.asString().c_str(), "{%d,%d}", &size[0], &size[1]) == 2) {
+                s.frames[frameName] = {r[0], r[1], r[2], r[3], placed[0], placed[1], size[0], size[1]};
             }
         }
     }
@@ -147,18 +156,21 @@ bool ArtBuild::contactSheet(const std::string& outFile, const std::string& only,
                 const Sheet& s = sheets[e.sheet];
                 const auto f = s.frames.find(e.name);
                 if (f != s.frames.end() && s.texture.isValid()) {
+                    // The trimmed part put back where it lies in the whole picture.
                     const auto& r = f->second;
-                    image.width = r[2];
-                    image.height = r[3];
+                    image.width = r[6];
+                    image.height = r[7];
                     image.premultiplied = s.texture.premultiplied;
-                    image.rgba.resize(static_cast<size_t>(r[2]) * static_cast<size_t>(r[3]) * 4U);
-                    for (int row = 0; row < r[3]; ++row) {
+                    image.rgba.assign(static_cast<size_t>(r[6]) * static_cast<size_t>(r[7]) * 4U, 0);
+                    for (int row = 0; row < r[3] && r[5] + row < r[7]; ++row) {
                         std::copy_n(
                             &s.texture.rgba[(static_cast<size_t>(r[1] + row) * static_cast<size_t>(s.texture.width) +
                                              static_cast<size_t>(r[0])) *
                                             4U],
-                            static_cast<size_t>(r[2]) * 4U,
-                            &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(r[2]) * 4U]);
+                            static_cast<size_t>(std::min(r[2], r[6] - r[4])) * 4U,
+                            &image.rgba[(static_cast<size_t>(r[5] + row) * static_cast<size_t>(r[6]) +
+                                         static_cast<size_t>(r[4])) *
+                                        4U]);
                     }
                 }
             } else {

@@ -14,6 +14,16 @@ std::string pair(int a, int b)
     return "{" + std::to_string(a) + "," + std::to_string(b) + "}";
 }
 
+// n / 2 as the shortest decimal text ("3", "-1.5").
+std::string half(int twice)
+{
+    const std::string whole = std::to_string(twice / 2);
+    if (twice % 2 == 0) {
+        return whole;
+    }
+    return (twice < 0 && twice / 2 == 0 ? "-" : "") + whole + ".5";
+}
+
 bool tryPack(const std::vector<std::pair<std::string, keel::Image>>& pictures, int width, int height,
              std::vector<stbrp_rect>& rects)
 {
@@ -35,8 +45,69 @@ bool tryPack(const std::vector<std::pair<std::string, keel::Image>>& pictures, i
 
 }  // namespace
 
-bool SheetPacker::pack(const std::vector<std::pair<std::string, keel::Image>>& pictures)
+namespace {
+
+// The part of a picture that is not fully transparent, with one transparent pixel kept
+// around it where the picture has one; a picture with nothing visible keeps one pixel.
+struct Trim {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Trim visiblePart(const keel::Image& image)
 {
+    int x0 = image.width;
+    int y0 = image.height;
+    int x1 = -1;
+    int y1 = -1;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = &image.rgba[static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4U];
+        for (int x = 0; x < image.width; ++x) {
+            if (row[static_cast<size_t>(x) * 4U + 3U] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return {0, 0, std::min(1, image.width), std::min(1, image.height)};
+    }
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(image.width - 1, x1 + 1);
+    y1 = std::min(image.height - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
+bool SheetPacker::pack(const std::vector<std::pair<std::string, keel::Image>>& whole)
+{
+    // Every picture trimmed to its visible part.
+    std::vector<std::pair<std::string, keel::Image>> pictures;
+    std::vector<Trim> trims;
+    pictures.reserve(whole.size());
+    for (const auto& [name, image] : whole) {
+        const Trim t = visiblePart(image);
+        keel::Image part;
+        part.width = t.width;
+        part.height = t.height;
+        part.premultiplied = image.premultiplied;
+        part.rgba.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4U);
+        for (int y = 0; y < t.height; ++y) {
+            std::memcpy(&part.rgba[static_cast<size_t>(y) * static_cast<size_t>(t.width) * 4U],
+                        &image.rgba[(static_cast<size_t>(t.top + y) * static_cast<size_t>(image.width) +
+                                     static_cast<size_t>(t.left)) *
+                                    4U],
+                        static_cast<size_t>(t.width) * 4U);
+        }
+        pictures.emplace_back(name, std::move(part));
+        trims.push_back(t);
+    }
     // Candidate sizes by area, wide before tall.
     std::vector<std::pair<int, int>> sizes;
     for (int w = 64; w <= MAX_SIDE; w *= 2) {
@@ -88,7 +159,9 @@ bool SheetPacker::pack(const std::vector<std::pair<std::string, keel::Image>>& p
                         4);
                 }
             }
-            frames_.push_back({name, fx, fy, image.width, image.height});
+            const Trim& t = trims[static_cast<size_t>(r.id)];
+            const keel::Image& source = whole[static_cast<size_t>(r.id)].second;
+            frames_.push_back({name, fx, fy, image.width, image.height, t.left, t.top, source.width, source.height});
         }
         std::sort(frames_.begin(), frames_.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
         return true;
@@ -101,11 +174,15 @@ keel::Value SheetPacker::plist(const std::string& textureFile) const
     keel::ValueMap frames;
     for (const Frame& f : frames_) {
         keel::ValueMap entry;
+        // The offset runs from the whole picture's centre to the trimmed part's, y up; in
+        // halves of a pixel where the trimmed margins differ by an odd number.
+        const int twiceX = 2 * f.left + f.width - f.sourceWidth;
+        const int twiceY = f.sourceHeight - 2 * f.top - f.height;
         entry["frame"] = keel::Value("{" + pair(f.x, f.y) + "," + pair(f.width, f.height) + "}");
-        entry["offset"] = keel::Value(pair(0, 0));
+        entry["offset"] = keel::Value("{" + half(twiceX) + "," + half(twiceY) + "}");
         entry["rotated"] = keel::Value(false);
-        entry["sourceColorRect"] = keel::Value("{" + pair(0, 0) + "," + pair(f.width, f.height) + "}");
-        entry["sourceSize"] = keel::Value(pair(f.width, f.height));
+        entry["sourceColorRect"] = keel::Value("{" + pair(f.left, f.top) + "," + pair(f.width, f.height) + "}");
+        entry["sourceSize"] = keel::Value(pair(f.sourceWidth, f.sourceHeight));
         frames[f.name] = keel::Value(std::move(entry));
     }
     keel::ValueMap metadata;

@@ -1,7 +1,10 @@
 // Packs pictures into one sprite sheet with stb_rect_pack: the smallest texture (sides powers
 // of two, at most 4096) that holds them all, each picture 2 pixels from its neighbours with
 // its edge pixels repeated into that gap, so filtering a scaled frame never pulls in a
-// neighbour. The frame list is the property list the engine's sprite-frame cache reads.
+// neighbour. A picture's transparent border is trimmed away (all but one transparent pixel,
+// so its edge still fades to nothing when filtered); its frame keeps the picture's size and
+// where the trimmed part lies in it, so a sprite draws it exactly where the whole would be.
+// The frame list is the property list the engine's sprite-frame cache reads.
 #pragma once
 
 #include <string>
@@ -20,10 +23,14 @@ public:
 
     struct Frame {
         std::string name;
-        int x = 0;
+        int x = 0;  // the trimmed picture in the texture
         int y = 0;
         int width = 0;
         int height = 0;
+        int left = 0;  // where it lies in the whole picture (rows from the top)
+        int top = 0;
+        int sourceWidth = 0;  // the whole picture
+        int sourceHeight = 0;
     };
 
     // Packs the pictures (name, premultiplied image); false when they do not fit 4096 × 4096.

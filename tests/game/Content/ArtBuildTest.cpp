@@ -14,6 +14,10 @@
 #include "Manifest.h"
 #include "SheetPacker.h"
 #include "TempDir.h"
+#include "TestPictures.h"
+#include "render/Texture.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +182,70 @@ TEST_F(ArtBuildTest, APartIsDrawnAgainOnlyWhenItsInputsChangeOrAFileIsMissing)
         EXPECT_FALSE(content.bytes("back.jpg").empty());
         EXPECT_FALSE(content.bytes("PackContent/S.pvr.ccz").empty());
     }
+}
+
+// A picture with a transparent border is packed trimmed, and a sprite of its frame still has
+// the whole picture's size and draws the visible part exactly where it lies in the picture.
+TEST(SheetPackerTest, ATrimmedPictureIsDrawnWhereItLiesInTheWhole)
+{
+    const struct {
+        const char* name;
+        int width, height;              // the whole picture
+        int left, top, blockW, blockH;  // its opaque block (rows from the top); 0 wide: none
+        float x0, y0, x1, y1;           // where the sprite's quad must lie (y up)
+    } cases[] = {
+        {"even.png", 20, 12, 5, 3, 6, 4, 4, 4, 12, 10},  // one transparent pixel kept around
+        {"odd.png", 21, 11, 6, 2, 5, 3, 5, 5, 12, 10},   // margins that differ by an odd number
+        {"edge.png", 16, 8, 0, 0, 16, 8, 0, 0, 16, 8},   // nothing to trim
+        {"empty.png", 10, 6, 0, 0, 0, 0, 0, 5, 1, 6},    // nothing visible: one pixel kept
+    };
+    std::vector<std::pair<std::string, keel::Image>> pictures;
+    for (const auto& c : cases) {
+        keel::Image image;
+        image.width = c.width;
+        image.height = c.height;
+        image.premultiplied = true;
+        image.rgba.assign(static_cast<size_t>(c.width * c.height) * 4U, 0);
+        for (int y = c.top; y < c.top + c.blockH; ++y) {
+            for (int x = c.left; x < c.left + c.blockW; ++x) {
+                uint8_t* p = &image.rgba[static_cast<size_t>(y * c.width + x) * 4U];
+                p[0] = 200;
+                p[1] = 40;
+                p[2] = 90;
+                p[3] = 255;
+            }
+        }
+        pictures.emplace_back(c.name, std::move(image));
+    }
+    halyard::tools::SheetPacker packer;
+    ASSERT_TRUE(packer.pack(pictures));
+    keel::Ref<keel::Texture> texture = keel::Texture::create(packer.texture(), "trimmed");
+    keel::SpriteFrameCache* cache = keel::SpriteFrameCache::getInstance();
+    const keel::Value plist = packer.plist("trimmed.png");
+    ASSERT_EQ(cache->addSpriteFramesWithDictionary(plist.asValueMap(), texture.get(), "trimmed.plist"),
+              std::size(cases));
+    for (const auto& c : cases) {
+        keel::Ref<keel::Sprite> sprite = keel::Sprite::createWithFrameName(c.name);
+        ASSERT_TRUE(sprite) << c.name;
+        EXPECT_EQ(sprite->getContentSize().width, static_cast<float>(c.width)) << c.name;
+        EXPECT_EQ(sprite->getContentSize().height, static_cast<float>(c.height)) << c.name;
+        keel::Vertex quad[4];
+        sprite->getLocalQuad(quad);
+        EXPECT_FLOAT_EQ(quad[0].position.x, c.x0) << c.name;
+        EXPECT_FLOAT_EQ(quad[0].position.y, c.y0) << c.name;
+        EXPECT_FLOAT_EQ(quad[3].position.x, c.x1) << c.name;
+        EXPECT_FLOAT_EQ(quad[3].position.y, c.y1) << c.name;
+        if (c.blockW > 0) {
+            // The middle of the block shows the block's colour.
+            const float mx = static_cast<float>(c.left) + static_cast<float>(c.blockW) / 2.0F;
+            const float my = static_cast<float>(c.height - c.top) - static_cast<float>(c.blockH) / 2.0F;
+            const keel::Rgba shown =
+                keel::test::sampleQuad(*texture, quad, (mx - c.x0) / (c.x1 - c.x0), (my - c.y0) / (c.y1 - c.y0));
+            EXPECT_EQ(shown.a, 255) << c.name;
+            EXPECT_EQ(shown.r, 200) << c.name;
+        }
+    }
+    cache->removeSheet("trimmed.plist");
 }
 
 TEST(SheetPackerTest, EveryPictureLiesWholeAndApartInTheTexture)
