@@ -632,13 +632,14 @@ void splash(Canvas& k, const E& e, const C& c)
     for (int i = 0; i < 7; ++i) {
         const int kind = (i * 5) % 12;
         const bool air = kind == 3 || kind == 6 || kind == 8 || kind == 10;
-        drawEnemy(k, c, kind, i, 8, 130 + i * 90, h * 0.68 + (i % 2) * 30 - (air ? 60 : 0), 70 + (kind % 4) * 10, air);
+        // One row between the subtitle and the loading bar, flyers told by their shadows.
+        drawEnemy(k, c, kind, i, 8, 110 + i * 88, h * 0.64 + (i % 2) * 16, 58 + (kind % 4) * 8, air);
     }
     for (int t = 0; t < 3; ++t) {
-        const double x = w - 320 + t * 120;
-        const double y = h * 0.64 + (t % 2) * 50;
-        drawFloor(cr, c, t * 2 + 1, 4, x, y, 2.6);
-        drawTurret(k, c, t * 2 + 1, 4, x, y, 2.6, M_PI);
+        const double x = w - 330 + t * 120;
+        const double y = h * 0.62 + (t % 2) * 40;
+        drawFloor(cr, c, t * 2 + 1, 4, x, y, 2.0);
+        drawTurret(k, c, t * 2 + 1, 4, x, y, 2.0, M_PI);
     }
     // The title in the display style.
     const std::string title = "HALYARD";

@@ -17,7 +17,7 @@ std::string pair(int a, int b)
 // n / 2 as the shortest decimal text ("3", "-1.5").
 std::string half(int twice)
 {
-    const std::string whole = std::to_string(twice / 2);
+    std::string whole = std::to_string(twice / 2);
     if (twice % 2 == 0) {
         return whole;
     }
