@@ -1,12 +1,7 @@
-// Moves its target through a list of k absolute points along a cardinal spline.
-//
-// The points are spaced at equal times: segment p (0 … k − 2) lasts 1 / (k − 1) of the
-// action. At local time u in segment p the position is the cardinal spline through points
-// p − 1, p, p + 1, p + 2 (indices clamped to 0 … k − 1), with s = (1 − tension) / 2 and
-//   b1 = s(−u³ + 2u² − u)                 b2 = s(−u³ + u²) + (2u³ − 3u² + 1)
-//   b3 = s(u³ − 2u² + u) + (−2u³ + 3u²)   b4 = s(u³ − u²).
-// Tension 0 is the Catmull-Rom curve through every point. At t = 1 the target is exactly at
-// the last point; a single point holds the target there.
+// Moves its target through a list of k absolute points along a cardinal spline, the curve of
+// core/CardinalSpline.h: the points at equal times, tension 0 the Catmull-Rom curve through
+// every point. At t = 1 the target is exactly at the last point; a single point holds the
+// target there.
 //
 // Stacking: what others moved the target by between steps is summed into an accumulated
 // offset that is added to every later position, so a second move on the same node adds on.
