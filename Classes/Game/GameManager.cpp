@@ -5,6 +5,7 @@
 #include "Battle/ObjectManager.h"
 #include "BuildSettings.h"
 #include "Data/DataManager.h"
+#include "Data/DataMap.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
 #include "Game/GameUtility.h"
@@ -36,6 +37,12 @@ GameManager* GameManager::getInstance()
     return instance;
 }
 
+void GameManager::resetInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
 void GameManager::initGame()
 {
     initConst();
@@ -44,7 +51,8 @@ void GameManager::initGame()
 
 void GameManager::initConst()
 {
-    const float cell = keel::Application::getInstance()->getView().getVisibleSize().width / 128.0F;
+    const float cell =
+        keel::Application::getInstance()->getView().getVisibleSize().width / static_cast<float>(DataMap::MESH_COLUMNS);
     GameConst::CELL_WIDTH = cell;
     GameConst::CELL_HEIGHT = cell;
     keel::log("cell size %f", static_cast<double>(cell));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Data/DataMap.h"
 #include "Manifest.h"
 #include "Palette.h"
 #include "core/Vec2.h"
@@ -33,8 +34,8 @@ struct MapLayout {
 
 class ArtContext {
 public:
-    static constexpr int COLUMNS = 128;
-    static constexpr int ROWS = 107;
+    static constexpr int COLUMNS = DataMap::MESH_COLUMNS;  // the battlefield's grid, as the game reads it
+    static constexpr int ROWS = DataMap::MESH_ROWS;
     static constexpr int CELL = 10;  // pixels per cell at the design width
 
     ArtContext(const Palette& palette, std::string resourcesDir)

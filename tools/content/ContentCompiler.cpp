@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../common/PathCurve.h"
+#include "Data/DataMap.h"
 #include "io/PlistWriter.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +21,9 @@ namespace halyard::tools {
 
 namespace {
 
-constexpr int COLUMNS = 128;
-constexpr int ROWS = 107;
+// The battlefield's grid, as the game reads it.
+constexpr int COLUMNS = DataMap::MESH_COLUMNS;
+constexpr int ROWS = DataMap::MESH_ROWS;
 constexpr int LEVELS = 5;
 
 std::string trim(const std::string& s)

@@ -429,7 +429,10 @@ void ContentLint::checkMap(int map)
             const float y = std::trunc(wp.at("Y").asFloat());
             // Written so that a NaN fails too.
             if (!(x >= 0 && x <= DataMap::MESH_COLUMNS - 1 && y >= 0 && y <= DataMap::MESH_ROWS - 1)) {
-                report(file, at, "waypoint (" + number(x) + ", " + number(y) + ") lies outside the 128 × 107 grid");
+                report(file, at,
+                       "waypoint (" + number(x) + ", " + number(y) + ") lies outside the " +
+                           std::to_string(DataMap::MESH_COLUMNS) + " × " + std::to_string(DataMap::MESH_ROWS) +
+                           " grid");
             }
             points.emplace_back(x, y);
         }
