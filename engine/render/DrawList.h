@@ -42,6 +42,22 @@ struct BlendFunc {
     constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
 };
 
+// The colour of the vertices that draw `tint` at `opacity` with `blend`. With a premultiplied
+// blend (source factor ONE: textures are premultiplied on load) each channel is scaled by the
+// opacity, rounded to the nearest step; otherwise the tint is kept and only the alpha is set.
+// Every node kind takes its vertex colour from here, so one tint and opacity draw alike on a
+// sprite, a label, a colour layer, a progress timer and a particle.
+constexpr Rgba vertexColor(const Rgb& tint, uint8_t opacity, BlendFunc blend)
+{
+    if (blend.src != BlendFunc::ONE) {
+        return {tint, opacity};
+    }
+    const auto scaled = [opacity](uint8_t channel) {
+        return static_cast<uint8_t>((static_cast<unsigned>(channel) * opacity + 127U) / 255U);
+    };
+    return {scaled(tint.r), scaled(tint.g), scaled(tint.b), opacity};
+}
+
 struct Vertex {
     Vec2 position;   // world design units
     Rgba color;      // premultiplied by the vertex alpha when the blend is premultiplied

@@ -41,13 +41,10 @@ void ColorLayer::draw(DrawList& list, const AffineTransform& nodeToWorld)
     const Size& size = getContentSize();
     const uint8_t alpha = getVisitOpacity();
     if (alpha > 0 && size.width > 0.0F && size.height > 0.0F) {
-        const Rgb& c = getVisitColor();
         const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0.0F, 0.0F)), nodeToWorld.apply(Vec2(size.width, 0.0F)),
                                  nodeToWorld.apply(Vec2(0.0F, size.height)),
                                  nodeToWorld.apply(Vec2(size.width, size.height))};
-        const Rgba premultiplied(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
-                                 static_cast<uint8_t>(c.b * alpha / 255), alpha);
-        list.addColorQuad(corners, premultiplied, blend_);
+        list.addColorQuad(corners, vertexColor(getVisitColor(), alpha, blend_), blend_);
     }
     Layer::draw(list, nodeToWorld);
 }

@@ -314,12 +314,7 @@ void Label::draw(DrawList& list, const AffineTransform& nodeToWorld)
 {
     const uint8_t alpha = getVisitOpacity();
     if (font_ && alpha > 0) {
-        const Rgb& c = getVisitColor();
-        const bool premultiplied = blend_.src == BlendFunc::ONE;
-        const Rgba color = premultiplied
-                               ? Rgba(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
-                                      static_cast<uint8_t>(c.b * alpha / 255), alpha)
-                               : Rgba(c, alpha);
+        const Rgba color = vertexColor(getVisitColor(), alpha, blend_);
         for (const GlyphQuad& glyph : quads_) {
             Vertex quad[4];
             for (int i = 0; i < 4; ++i) {

@@ -533,7 +533,6 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
         const AffineTransform& toParent = getNodeToParentTransform();
         const AffineTransform parentToWorld = nodeToWorld * toParent.inverted();
         const float worldScale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
-        const bool premultiplied = blend_.src == BlendFunc::ONE;
         const Rgb& tint = getVisitColor();
         for (const Particle& p : particles_) {
             Vec2 centre;
@@ -552,13 +551,12 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
             if (half <= 0.0F) {
                 continue;
             }
-            const float a = std::clamp(p.color.a, 0.0F, 1.0F) * static_cast<float>(nodeAlpha) / 255.0F;
-            const float k = premultiplied ? a : 1.0F;
-            const auto channel = [](float c, float factor, uint8_t t) {
-                return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0F, 1.0F) * factor * static_cast<float>(t)));
+            // The particle's own colour tints the node's; then the vertex colour as every node has it.
+            const auto channel = [](float c, uint8_t t) {
+                return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0F, 1.0F) * static_cast<float>(t)));
             };
-            const Rgba color(channel(p.color.r, k, tint.r), channel(p.color.g, k, tint.g),
-                             channel(p.color.b, k, tint.b), static_cast<uint8_t>(std::lround(a * 255.0F)));
+            const Rgb tinted(channel(p.color.r, tint.r), channel(p.color.g, tint.g), channel(p.color.b, tint.b));
+            const Rgba color = vertexColor(tinted, channel(p.color.a, nodeAlpha), blend_);
             // Spin clockwise, like node rotation.
             const float r = -p.rotation * DEG_TO_RAD;
             const float cr = std::cos(r) * half;

@@ -120,11 +120,7 @@ void ProgressTimer::draw(DrawList& list, const AffineTransform& nodeToWorld)
         const Rgb c(static_cast<uint8_t>(own.r * pic.r / 255), static_cast<uint8_t>(own.g * pic.g / 255),
                     static_cast<uint8_t>(own.b * pic.b / 255));
         if (opacity > 0) {
-            const bool premultiplied = sprite_->getBlendFunc().src == BlendFunc::ONE;
-            vertexColor_ = premultiplied ? Rgba(static_cast<uint8_t>(c.r * opacity / 255),
-                                                static_cast<uint8_t>(c.g * opacity / 255),
-                                                static_cast<uint8_t>(c.b * opacity / 255), opacity)
-                                         : Rgba(c, opacity);
+            vertexColor_ = vertexColor(c, opacity, sprite_->getBlendFunc());
             Vertex quad[4];
             sprite_->getLocalQuad(quad);
             if (type_ == ProgressTimerType::BAR) {

@@ -262,12 +262,7 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
     if (texture_ && alpha > 0 && rect_.size.width > 0.0F && rect_.size.height > 0.0F) {
         Vertex quad[4];
         getLocalQuad(quad);
-        const Rgb& c = getVisitColor();
-        const bool premultiplied = blend_.src == BlendFunc::ONE;
-        const Rgba color = premultiplied
-                               ? Rgba(static_cast<uint8_t>(c.r * alpha / 255), static_cast<uint8_t>(c.g * alpha / 255),
-                                      static_cast<uint8_t>(c.b * alpha / 255), alpha)
-                               : Rgba(c, alpha);
+        const Rgba color = vertexColor(getVisitColor(), alpha, blend_);
         for (Vertex& vertex : quad) {
             vertex.position = nodeToWorld.apply(vertex.position);
             vertex.color = color;
