@@ -64,6 +64,12 @@ ObjectManager* ObjectManager::getInstance()
     return instance;
 }
 
+void ObjectManager::resetInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
 // --- the battle -----------------------------------------------------------------------------
 
 void ObjectManager::initMap(int map)

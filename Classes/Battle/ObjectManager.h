@@ -42,6 +42,9 @@ public:
     static constexpr int Z_TOWER_TOP = 108;  // a tower's is this minus the row of its position
 
     static ObjectManager* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;

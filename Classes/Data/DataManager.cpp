@@ -195,10 +195,20 @@ std::string indexed(const char* name, size_t i)
 
 }  // namespace
 
+DataManager* DataManager::instance = nullptr;
+
 DataManager* DataManager::getInstance()
 {
-    static DataManager* instance = new DataManager();
+    if (instance == nullptr) {
+        instance = new DataManager();
+    }
     return instance;
+}
+
+void DataManager::resetInstance()
+{
+    delete instance;
+    instance = nullptr;
 }
 
 std::string DataManager::towerFileName(int id, int level)

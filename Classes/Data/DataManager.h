@@ -20,6 +20,9 @@ class DataManager {
 public:
     // Created empty on first use, never destroyed.
     static DataManager* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
@@ -47,6 +50,8 @@ public:
 
 private:
     DataManager() = default;
+
+    static DataManager* instance;
 
     std::unordered_map<int, keel::Ref<DataMap>> maps;
     // Keyed by map and wave index joined by "_".

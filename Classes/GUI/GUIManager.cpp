@@ -13,6 +13,12 @@ GUIManager* GUIManager::getInstance()
     return instance;
 }
 
+void GUIManager::resetInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
 GUIManager::GUIManager()
     : guiBackground(GUIBackground::create()),
       guiControl(GUIControl::create()),
@@ -38,7 +44,7 @@ void GUIManager::updateOrientationChanged()
     if (HLayerMgr::rootScene == nullptr) {
         return;
     }
-    MainScene* mainLayer = HLayerMgr::getInstance()->mainLayer;
+    auto* mainLayer = dynamic_cast<MainScene*>(HLayerMgr::getInstance()->mainLayer);
     if (mainLayer != nullptr) {
         mainLayer->updateOrientationChanged();
     }

@@ -24,6 +24,9 @@
 class GUIManager {
 public:
     static GUIManager* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     GUIManager(const GUIManager&) = delete;
     GUIManager& operator=(const GUIManager&) = delete;

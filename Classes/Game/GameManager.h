@@ -19,6 +19,9 @@ public:
     static constexpr int32_t LAST_MAP = 19;
 
     static GameManager* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;

@@ -13,6 +13,12 @@ HEffectMgr* HEffectMgr::getInstance()
     return _instance;
 }
 
+void HEffectMgr::resetInstance()
+{
+    delete _instance;
+    _instance = nullptr;
+}
+
 void HEffectMgr::scaleSmaller(keel::Node* node)
 {
     if (node == nullptr) {

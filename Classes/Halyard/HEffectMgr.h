@@ -13,6 +13,9 @@ public:
     static constexpr float BUBBLE_FACTOR = 1.17F;
 
     static HEffectMgr* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     HEffectMgr(const HEffectMgr&) = delete;
     HEffectMgr& operator=(const HEffectMgr&) = delete;

@@ -13,6 +13,13 @@ HLayerMgr* HLayerMgr::getInstance()
     return _instance;
 }
 
+void HLayerMgr::resetInstance()
+{
+    delete _instance;
+    _instance = nullptr;
+    rootScene = nullptr;
+}
+
 HLayerMgr::HLayerMgr()
 {
     assert(rootScene != nullptr && "set HLayerMgr::rootScene before the first getInstance()");

@@ -10,8 +10,6 @@
 #include "core/Ref.h"
 #include "scene/Scene.h"
 
-class MainScene;
-
 class HLayerMgr {
 public:
     static constexpr int LAYER_COUNT = 5;
@@ -21,6 +19,9 @@ public:
     static keel::Scene* rootScene;
 
     static HLayerMgr* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     HLayerMgr(const HLayerMgr&) = delete;
     HLayerMgr& operator=(const HLayerMgr&) = delete;
@@ -29,7 +30,7 @@ public:
     HLayer* getLayer(int id) const;
 
     // The main scene layer (the black background), set once by MainScene::scene(). Not owned.
-    MainScene* mainLayer = nullptr;
+    keel::Node* mainLayer = nullptr;
 
 private:
     HLayerMgr();

@@ -11,15 +11,6 @@
 
 namespace keel {
 
-Ref<TouchListener> TouchListener::create()
-{
-    return makeObject<TouchListener>();
-}
-Ref<KeyListener> KeyListener::create()
-{
-    return makeObject<KeyListener>();
-}
-
 namespace {
 
 // Numbers every drawn node of the running scene in draw order (later = drawn on top). An

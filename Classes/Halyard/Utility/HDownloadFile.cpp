@@ -15,6 +15,12 @@ HDownloadFile* HDownloadFile::getInstance()
     return instance;
 }
 
+void HDownloadFile::resetInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
 HDownloadFile::HDownloadFile() : downloader(std::make_shared<keel::Downloader>())
 {
     downloader->setOnError(

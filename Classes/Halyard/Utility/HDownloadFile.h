@@ -18,6 +18,9 @@ public:
     using Callback = std::function<void()>;
 
     static HDownloadFile* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     HDownloadFile(const HDownloadFile&) = delete;
     HDownloadFile& operator=(const HDownloadFile&) = delete;

@@ -119,3 +119,10 @@ std::string HLocalizedString(const char* key, const char* /*comment*/)
     }
     return result.empty() ? wanted : result;
 }
+
+void resetLocalizedStrings()
+{
+    localizedTable().clear();
+    reportedMissing = false;
+    reportedEmpty = false;
+}

@@ -9,3 +9,7 @@
 // The text of `key`, or `key` when there is none. `comment` is a note for translators only.
 // NOLINTNEXTLINE(readability-identifier-naming): the game's own name for it
 std::string HLocalizedString(const char* key, const char* comment);
+
+// Tests only: forgets the table and the problems already reported, as a fresh process has
+// them (tests/support/game/GameSingletons.cpp resets the game's state between test cases).
+void resetLocalizedStrings();

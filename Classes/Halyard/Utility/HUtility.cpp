@@ -24,6 +24,12 @@ HUtility* HUtility::getInstance()
     return _instance;
 }
 
+void HUtility::resetInstance()
+{
+    delete _instance;
+    _instance = nullptr;
+}
+
 namespace {
 
 const char* const KEY_CAN_PLAY_SOUND = "CanPlaySound";

@@ -24,6 +24,9 @@ public:
     using LoadCallback = std::function<void()>;
 
     static HUtility* getInstance();
+    // Tests only: destroys the singleton and all it holds, so that the next getInstance() starts
+    // afresh (tests/support/game/GameSingletons.cpp lists every singleton and resets them all).
+    static void resetInstance();
 
     HUtility(const HUtility&) = delete;
     HUtility& operator=(const HUtility&) = delete;

@@ -32,7 +32,7 @@ TEST_F(BootedGame, TheOneSceneHoldsTheMainLayerUnderFiveLayers)
     for (int id : {-1, 5, 100}) {
         EXPECT_EQ(HLayerMgr::getInstance()->getLayer(id), nullptr) << id;
     }
-    MainScene* main = HLayerMgr::getInstance()->mainLayer;
+    auto* main = dynamic_cast<MainScene*>(HLayerMgr::getInstance()->mainLayer);
     EXPECT_EQ(main->getColor(), keel::Rgb(0, 0, 0));
     EXPECT_EQ(main->getOpacity(), 255);
     EXPECT_EQ(headless.app().getView().getTitle(), "Halyard");
@@ -119,7 +119,7 @@ TEST_F(BootedGame, OtherKeysAreIgnored)
 TEST_F(BootedGame, AResizedWindowRelaysTheMainLayer)
 {
     boot();
-    MainScene* main = HLayerMgr::getInstance()->mainLayer;
+    auto* main = dynamic_cast<MainScene*>(HLayerMgr::getInstance()->mainLayer);
     EXPECT_EQ(main->getContentSize(), keel::Size(1280, 720));
     headless.app().resizeWindow(keel::Size(1024, 768));
     EXPECT_EQ(main->getContentSize(), keel::Size(1280, 960));

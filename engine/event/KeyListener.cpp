@@ -1,0 +1,10 @@
+#include "event/KeyListener.h"
+
+namespace keel {
+
+Ref<KeyListener> KeyListener::create()
+{
+    return makeObject<KeyListener>();
+}
+
+}  // namespace keel

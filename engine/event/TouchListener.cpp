@@ -1,0 +1,10 @@
+#include "event/TouchListener.h"
+
+namespace keel {
+
+Ref<TouchListener> TouchListener::create()
+{
+    return makeObject<TouchListener>();
+}
+
+}  // namespace keel
