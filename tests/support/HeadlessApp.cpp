@@ -7,6 +7,8 @@
 #include "audio/NullAudioBackend.h"
 #include "io/Files.h"
 #include "io/KeyValueStore.h"
+#include "render/TextureCache.h"
+#include "scene/SpriteFrameCache.h"
 
 namespace keel::test {
 
@@ -32,6 +34,10 @@ HeadlessApp::HeadlessApp(int windowWidth, int windowHeight, const std::string& r
 HeadlessApp::~HeadlessApp()
 {
     scene_ = nullptr;
+    // Pictures and frames loaded for this fixture are not the next one's; the loads still on the
+    // worker finish first, and the reset of the application drops their completions.
+    SpriteFrameCache::getInstance()->removeAllFrames();
+    TextureCache::getInstance()->reset();
     Application::getInstance()->reset();
     KeyValueStore::closeInstance();  // it lives in the temporary writable directory
     // Silent rather than none: sound made after the fixture must not open a real device.

@@ -53,8 +53,8 @@ Ref<Node> makeLabel()
 Ref<Node> makeParticles()
 {
     ValueMap d;
-    d["maxParticles"] = Value(4);
-    d["particleLifespan"] = Value(10.0);
+    d["maxParticles"] = Value(60);  // over a lifespan of 1 s: one particle a frame
+    d["particleLifespan"] = Value(1.0);
     d["duration"] = Value(-1.0);
     d["startParticleSize"] = Value(4.0);
     d["finishParticleSize"] = Value(4.0);

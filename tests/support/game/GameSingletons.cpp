@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Battle/BattleParticles.h"
 #include "Battle/ObjectManager.h"
 #include "Data/DataManager.h"
 #include "GUI/GUIManager.h"
@@ -30,6 +31,7 @@ void resetGameSingletons()
 
     // The rest of the game's process-wide state.
     resetLocalizedStrings();
+    battle::forgetParticleFiles();
     CrossPlatform::setConnection(nullptr);
     // The mesh as the design width of 1280 has it, until GameManager::initConst runs again.
     GameConst::CELL_WIDTH = 10.0F;

@@ -1,0 +1,44 @@
+// The main of the game's test programs: GoogleTest's, with the game's process-wide state reset
+// after every test case (see GameSingletons.h), so that `./halyard_game_tests` runs every case
+// in one process just as ctest runs each in a process of its own.
+//
+// A program built with HALYARD_ONE_CASE_PER_PROCESS cannot be made sound that way (its cases
+// start a Java VM, and a VM cannot be destroyed and started again in one process, while other
+// cases need none): run with more than one case, it says so and runs nothing.
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "GameSingletons.h"
+
+namespace {
+
+class ResetGameSingletons : public ::testing::EmptyTestEventListener {
+#ifdef HALYARD_ONE_CASE_PER_PROCESS
+    void OnTestIterationStart(const ::testing::UnitTest& unit, int /*iteration*/) override
+    {
+        if (unit.test_to_run_count() > 1) {
+            std::fprintf(stderr,
+                         "%d cases selected, but each case of this program needs a process of its own (a Java VM "
+                         "cannot be reset): run it under ctest, or one case with --gtest_filter\n",
+                         unit.test_to_run_count());
+            std::exit(2);
+        }
+    }
+#endif
+    // Called once the case's fixture is gone, so no node of the game is still in use.
+    void OnTestEnd(const ::testing::TestInfo& /*info*/) override
+    {
+        halyard_test::resetGameSingletons();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetGameSingletons());
+    return RUN_ALL_TESTS();
+}
