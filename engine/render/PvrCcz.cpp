@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sodium.h>
 #include <zlib.h>
 
 #include "core/Log.h"
@@ -62,76 +63,40 @@ uint32_t crcOf(const uint8_t* data, size_t size)
     return static_cast<uint32_t>(crc);
 }
 
-// ChaCha20 (20 rounds) with a 128-bit key, a 64-bit block counter and a 64-bit nonce.
+// ChaCha20 from libsodium (the original variant: 64-bit nonce, 64-bit block counter). Its key is
+// 256 bits; the content's 128-bit key is laid out twice, as the 128-bit variant of the cipher
+// lays it out, which keeps the key's strength and needs no second secret.
 class ChaCha20 {
 public:
     ChaCha20(const PvrCcz::Key& key, uint64_t nonce)
     {
-        // "expand 16-byte k": the constants of the 128-bit key variant.
-        state_[0] = 0x61707865;
-        state_[1] = 0x3120646e;
-        state_[2] = 0x79622d36;
-        state_[3] = 0x6b206574;
-        for (int i = 0; i < 4; ++i) {
-            state_[4 + i] = key[static_cast<size_t>(i)];
-            state_[8 + i] = key[static_cast<size_t>(i)];
+        static const bool ready = sodium_init() >= 0;  // idempotent and thread-safe
+        (void)ready;
+        for (int i = 0; i < 8; ++i) {
+            put32(key_ + 4 * i, key[static_cast<size_t>(i % 4)]);
         }
-        state_[14] = static_cast<uint32_t>(nonce);
-        state_[15] = static_cast<uint32_t>(nonce >> 32);
+        put64(nonce_, nonce);
     }
+    ~ChaCha20() { sodium_memzero(key_, sizeof key_); }
+    ChaCha20(const ChaCha20&) = delete;
+    ChaCha20& operator=(const ChaCha20&) = delete;
 
     // The 64 bytes of key stream of one block.
     void block(uint64_t counter, uint8_t (&out)[64]) const
     {
-        uint32_t input[16];
-        std::memcpy(input, state_, sizeof input);
-        input[12] = static_cast<uint32_t>(counter);
-        input[13] = static_cast<uint32_t>(counter >> 32);
-        uint32_t x[16];
-        std::memcpy(x, input, sizeof x);
-        for (int round = 0; round < 10; ++round) {
-            quarter(x[0], x[4], x[8], x[12]);
-            quarter(x[1], x[5], x[9], x[13]);
-            quarter(x[2], x[6], x[10], x[14]);
-            quarter(x[3], x[7], x[11], x[15]);
-            quarter(x[0], x[5], x[10], x[15]);
-            quarter(x[1], x[6], x[11], x[12]);
-            quarter(x[2], x[7], x[8], x[13]);
-            quarter(x[3], x[4], x[9], x[14]);
-        }
-        for (int i = 0; i < 16; ++i) {
-            put32(out + 4 * i, x[i] + input[i]);
-        }
+        std::memset(out, 0, sizeof out);
+        crypto_stream_chacha20_xor_ic(out, out, sizeof out, nonce_, counter, key_);
     }
 
     // XORs the data with the key stream from block `firstBlock` on.
     void apply(uint8_t* data, size_t size, uint64_t firstBlock) const
     {
-        uint8_t stream[64];
-        for (size_t at = 0; at < size; at += 64) {
-            block(firstBlock + at / 64, stream);
-            const size_t n = std::min<size_t>(64, size - at);
-            for (size_t i = 0; i < n; ++i) {
-                data[at + i] ^= stream[i];
-            }
-        }
+        crypto_stream_chacha20_xor_ic(data, data, size, nonce_, firstBlock, key_);
     }
 
 private:
-    static uint32_t rotate(uint32_t v, int bits) { return (v << bits) | (v >> (32 - bits)); }
-    static void quarter(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d)
-    {
-        a += b;
-        d = rotate(d ^ a, 16);
-        c += d;
-        b = rotate(b ^ c, 12);
-        a += b;
-        d = rotate(d ^ a, 8);
-        c += d;
-        b = rotate(b ^ c, 7);
-    }
-
-    uint32_t state_[16] = {};
+    uint8_t key_[crypto_stream_chacha20_KEYBYTES] = {};
+    uint8_t nonce_[crypto_stream_chacha20_NONCEBYTES] = {};
 };
 
 uint64_t keyCheck(const PvrCcz::Key& key, uint64_t nonce)

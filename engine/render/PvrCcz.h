@@ -17,8 +17,9 @@
 //   48      4    CRC-32 of the uncompressed pixels
 //   52      ...  payload: the pixels as one zlib stream, encrypted when bit 0 is set
 //
-// Encryption is ChaCha20 with a 128-bit key (the four 32-bit key parts, little-endian, part 0
-// first) and the header's 64-bit nonce; block 0 only makes the key check, the payload is
+// Encryption is ChaCha20 (libsodium's, 64-bit nonce and block counter) keyed with the 128-bit
+// content key laid out twice (the four 32-bit key parts, little-endian, part 0 first, then the
+// same again) and the header's 64-bit nonce; block 0 only makes the key check, the payload is
 // XORed with the key stream from block 1 on. A wrong key is told apart from damaged data by
 // the key check; damage by the two CRCs. Every size is checked against the limits and the
 // file before anything is allocated, and inflation stops at the declared size, so no header
