@@ -2,9 +2,10 @@
 // after every test case (see GameSingletons.h), so that `./halyard_game_tests` runs every case
 // in one process just as ctest runs each in a process of its own.
 //
-// A program built with HALYARD_ONE_CASE_PER_PROCESS cannot be made sound that way (its cases
-// start a Java VM, and a VM cannot be destroyed and started again in one process, while other
-// cases need none): run with more than one case, it says so and runs nothing.
+// A program built with HALYARD_ONE_CASE_PER_PROCESS="why" cannot be made sound that way (a Java
+// VM cannot be destroyed and started again in one process; a case that forks to launch the game
+// anew needs a process whose worker threads have not started): run with more than one case, it
+// says so and why, and runs nothing.
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,9 +21,9 @@ class ResetGameSingletons : public ::testing::EmptyTestEventListener {
     {
         if (unit.test_to_run_count() > 1) {
             std::fprintf(stderr,
-                         "%d cases selected, but each case of this program needs a process of its own (a Java VM "
-                         "cannot be reset): run it under ctest, or one case with --gtest_filter\n",
-                         unit.test_to_run_count());
+                         "%d cases selected, but each case of this program needs a process of its own (%s): run it "
+                         "under ctest, or one case with --gtest_filter\n",
+                         unit.test_to_run_count(), HALYARD_ONE_CASE_PER_PROCESS);
             std::exit(2);
         }
     }
