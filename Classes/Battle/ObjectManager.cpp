@@ -3,7 +3,13 @@
 #include <cmath>
 
 #include "Battle/AirForce.h"
+#include "Battle/ElectricityTower.h"
+#include "Battle/FireTower.h"
+#include "Battle/GunTower.h"
+#include "Battle/IceTower.h"
 #include "Battle/LandForce.h"
+#include "Battle/RocketTower.h"
+#include "Battle/TankTower.h"
 #include "Data/DataManager.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
@@ -372,14 +378,23 @@ Tower* ObjectManager::createTower(int kind, int level, const keel::Vec2& positio
     }
     keel::Ref<Tower> tower;
     switch (record->getType()) {
-    // Until the kinds have their own classes every kind fires with the base behaviour.
     case TowerType::GUN:
+        tower = GunTower::create(record);
+        break;
     case TowerType::ROCKET:
+        tower = RocketTower::create(record);
+        break;
     case TowerType::ICE:
+        tower = IceTower::create(record);
+        break;
     case TowerType::ELECTRICITY:
+        tower = ElectricityTower::create(record);
+        break;
     case TowerType::FIRE:
+        tower = FireTower::create(record);
+        break;
     case TowerType::TANK:
-        tower = Tower::create(record);
+        tower = TankTower::create(record);
         break;
     }
     if (!tower) {

@@ -119,6 +119,9 @@ public:
 protected:
     // Scales the circles and the radar to the current record's size and range.
     void scaleCircles();
+    // The nearest enemy by the truncated running best; `idLast` wins at once when not 0 and
+    // `reach` (map units, negative for none) bounds the distance. Excluded enemies are skipped.
+    Enemy* nearest(const EnemyList& list, int32_t idLast, float reach) const;
 
 private:
     // The steps of update() by state.
@@ -127,7 +130,4 @@ private:
     void updateReady(float dt);
     // Shows "n%" for the part of `total` done when `left` remains.
     void showProgress(float left, float total);
-    // The nearest enemy by the truncated running best; `idLast` wins at once when not 0 and
-    // `reach` (map units, negative for none) bounds the distance.
-    Enemy* nearest(const EnemyList& list, int32_t idLast, float reach) const;
 };
