@@ -48,6 +48,12 @@ struct TowerLevel {
     float costUpgrade = 50.0F;
     std::string img = "Tower/Tower0/Tower0_0.png";
     std::string imgFloor = "Tower/Tower0/Floor0_0.png";
+    float bulletSpeed = 1.0F;
+    std::string bulletImg = "Tower/Tower0/Bullet.png";
+    float affectSpeed = 0.0F;
+    float affectFireHealth = 0.0F;
+    float affectFireTime = 0.0F;
+    float distanceAffect = 0.0F;
 };
 
 // Enemy kinds of the fixtures.
@@ -75,11 +81,12 @@ protected:
         dir.write(file, keel::PlistWriter::write(keel::Value(std::move(root))));
     }
 
-    // A small stand-in effect, for tests that run without the generated content.
-    void writeParticle(const std::string& file) const
+    // A small stand-in effect, for tests that run without the generated content; `maxParticles`
+    // tells effects apart where a test needs to.
+    void writeParticle(const std::string& file, int maxParticles = 20) const
     {
         keel::ValueMap p;
-        p["maxParticles"] = keel::Value(20);
+        p["maxParticles"] = keel::Value(maxParticles);
         p["particleLifespan"] = keel::Value(0.5F);
         p["duration"] = keel::Value(-1.0F);
         p["startParticleSize"] = keel::Value(4.0F);
@@ -106,23 +113,23 @@ protected:
         d["CostUnlock"] = keel::Value(0.0F);
         d["CostBuild"] = keel::Value(t.costBuild);
         d["FireTime"] = keel::Value(t.fireTime);
-        d["BulletSpeed"] = keel::Value(1.0F);
+        d["BulletSpeed"] = keel::Value(t.bulletSpeed);
         d["Range"] = keel::Value(t.range);
         d["Damage"] = keel::Value(t.damage);
         d["Type"] = keel::Value(static_cast<int>(t.type));
         d["Img"] = keel::Value(t.img);
-        d["BulletImg"] = keel::Value("Tower/Tower0/Bullet.png");
+        d["BulletImg"] = keel::Value(t.bulletImg);
         d["NumFrame"] = keel::Value(1);
         d["Size"] = keel::Value(t.size);
-        d["AffectSpeed"] = keel::Value(0.0F);
+        d["AffectSpeed"] = keel::Value(t.affectSpeed);
         d["BuildTime"] = keel::Value(t.buildTime);
         d["NumBarrel"] = keel::Value(t.numBarrel);
-        d["AffectFireHealth"] = keel::Value(0.0F);
-        d["AffectFireTime"] = keel::Value(0.0F);
+        d["AffectFireHealth"] = keel::Value(t.affectFireHealth);
+        d["AffectFireTime"] = keel::Value(t.affectFireTime);
         d["Name"] = keel::Value("Fixture");
         d["UpgradeTime"] = keel::Value(t.upgradeTime);
         d["ImgFloor"] = keel::Value(t.imgFloor);
-        d["DistanceAffect"] = keel::Value(0.0F);
+        d["DistanceAffect"] = keel::Value(t.distanceAffect);
         write("Config/Tower/Tower" + std::to_string(kind) + "_" + std::to_string(level) + ".plist", std::move(d),
               content);
     }
