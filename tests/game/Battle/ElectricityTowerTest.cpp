@@ -43,7 +43,7 @@ std::vector<Piece> lightningPieces(const keel::DrawList& list)
     return pieces;
 }
 
-class ElectricityTowerTest : public TowerTest {
+class ElectricityTowerTest : public TowerKindTest {
 protected:
     static TowerSpec electricity(float distanceAffect, float damage = 10.0F)
     {
@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"a flyer next to the struck enemy", 2.0F, {500, 505}, {false, true}, {0, 1, 0}},
                       ChainCase{
                           "five jumps at most", 1.2F, {500, 512, 522, 532, 542, 552, 562}, {}, {0, 1, 2, 3, 4, 5}}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) {
+    [](const ::testing::TestParamInfo<ChainCase>& param) {
         std::string name;
-        for (const char* p = info.param.name; *p != '\0'; ++p) {
+        for (const char* p = param.param.name; *p != '\0'; ++p) {
             name += std::isalnum(static_cast<unsigned char>(*p)) != 0 ? *p : '_';
         }
         return name;

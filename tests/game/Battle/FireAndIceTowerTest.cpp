@@ -15,7 +15,7 @@ namespace {
 
 constexpr float FRAME = keel::test::HeadlessApp::FRAME;
 
-class FireAndIceTowerTest : public TowerTest {
+class FireAndIceTowerTest : public TowerKindTest {
 protected:
     static TowerSpec spray(TowerType type)
     {

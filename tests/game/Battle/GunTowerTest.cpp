@@ -15,7 +15,7 @@ namespace {
 
 constexpr float FRAME = keel::test::HeadlessApp::FRAME;
 
-class GunTowerTest : public TowerTest {
+class GunTowerTest : public TowerKindTest {
 protected:
     static TowerSpec gun(float damage = 10.0F)
     {

@@ -26,7 +26,7 @@ struct Launch {
     keel::Ref<Enemy> enemy;
 };
 
-class RocketTowerTest : public TowerTest {
+class RocketTowerTest : public TowerKindTest {
 protected:
     static TowerSpec rocket(int barrels = 1)
     {
@@ -191,7 +191,7 @@ TEST_P(RocketTowerDelayTest, BarrelsLaunchAFifthOfASecondApartInRealTimeAtEither
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, RocketTowerDelayTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "fast" : "normal"; });
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "fast" : "normal"; });
 
 // --- the flight -------------------------------------------------------------------------------
 

@@ -15,7 +15,7 @@
 #include "audio/RecordingAudioBackend.h"
 #include "scene/ParticleSystem.h"
 
-class TowerTest : public BattleTest {
+class TowerKindTest : public BattleTest {
 protected:
     static constexpr int MAP = 5;
     static constexpr int WEAK = 32;  // land, speed 1, health 20, bounty 5
