@@ -3,9 +3,6 @@
 #include "Battle/TowerShots.h"
 #include "Data/DataTower.h"
 #include "Game/GameConst.h"
-#include "action/CallbackAction.h"
-#include "action/Delay.h"
-#include "action/Sequence.h"
 
 keel::Ref<IceTower> IceTower::create(DataTower* record)
 {
@@ -35,16 +32,8 @@ Enemy* IceTower::chooseTarget(const EnemyList& list)
 
 void IceTower::fireToSingleTarget(keel::Node* node, Enemy* enemy, int barrel)
 {
-    timeEffShoot = battle::TIME_STREAM;
-    enableSoundShoot(true);
-    Tower::fireToSingleTarget(node, enemy, barrel);
-    nodeEff->setVisible(true);
-    // The cold lands one reload period later; whether the enemy still lives is asked then.
-    const keel::Ref<Enemy> held(enemy);
-    runAction(keel::Sequence::create(keel::Delay::create(dataTower->getFireTime() / speedRatio),
-                                     keel::CallbackAction::createWithNode([held](keel::Node* tower) {
-                                         static_cast<IceTower*>(tower)->finishFire(tower, held);
-                                     })));
+    battle::sprayShot(*this, timeEffShoot, node, enemy, barrel,
+                      [](keel::Node* tower, Enemy* held) { static_cast<IceTower*>(tower)->finishFire(tower, held); });
 }
 
 void IceTower::finishFire(keel::Node* /*node*/, Enemy* enemy)

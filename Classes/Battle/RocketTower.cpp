@@ -25,15 +25,6 @@ constexpr float CONTROL_AHEAD = 50.0F;
 // How far beyond the footprint circle the launch points are centred.
 constexpr float LAUNCH_BEYOND = 5.0F;
 
-void dropEnemy(EnemyList& list, const Enemy* enemy)
-{
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [enemy](const keel::Ref<Enemy>& listed) { return listed.get() == enemy; });
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
-
 }  // namespace
 
 keel::Ref<RocketTower> RocketTower::create(DataTower* record)
@@ -48,27 +39,17 @@ void RocketTower::update(float dt)
 
 void RocketTower::fireToTargets(EnemyList& list)
 {
-    for (const keel::Ref<Enemy>& enemy : list) {
-        enemy->healthExpected = enemy->getHealth();
-    }
-    listTarget.clear();
-    timeNextFire = dataTower->getFireTime();
+    startVolley(list);
     const int barrels = dataTower->getNumBarrel();
     for (int j = 0; j < barrels; ++j) {
-        const keel::Ref<Enemy> enemy = chooseTarget(list);
+        const keel::Ref<Enemy> enemy = planBarrel(list, j);
         if (!enemy) {
             continue;
         }
-        if (j == 0) {
-            target = enemy;
-        }
-        idLastTarget = enemy->id;
-        listTarget.push_back(enemy);
-        enemy->healthExpected -= getDamage();
-        // A planned kill leaves the list; so does every planned enemy while others remain, so
-        // the rockets spread and only the last enemy left takes several.
-        if (enemy->healthExpected <= 0.0F || list.size() > 1) {
-            dropEnemy(list, enemy);
+        // Every planned enemy leaves the list while others remain, so the rockets spread and
+        // only the last enemy left takes several.
+        if (list.size() > 1) {
+            removeFromList(list, enemy);
         }
         // Run on this tower, so removing it cancels them; the enemy is held, to be asked.
         keel::Ref<keel::CallbackAction> shot = keel::CallbackAction::createWithNode(
@@ -119,13 +100,7 @@ void RocketTower::fireToSingleTarget(keel::Node* /*node*/, Enemy* enemy, int bar
 {
     // The volley's bookkeeping; the turret is turned by playRocketSound and the frame.
     if (enemy != nullptr && !enemy->isDead && enemy->getHealth() > 0.0F) {
-        const size_t j = static_cast<size_t>(barrel);
-        if (barrel >= 0 && j < listTarget.size()) {
-            target = listTarget[j];
-            if (j == listTarget.size() - 1) {
-                listTarget.clear();
-            }
-        }
+        advanceVolley(barrel);
     }
     if (enemy == nullptr || enemy->isDead) {
         return;

@@ -247,33 +247,51 @@ void Tower::rotateToTarget(Enemy* enemy, bool immediate)
 
 // --- volleys --------------------------------------------------------------------------------
 
-void Tower::fireToTargets(EnemyList& list)
+void Tower::startVolley(EnemyList& list)
 {
     for (const keel::Ref<Enemy>& enemy : list) {
         enemy->healthExpected = enemy->getHealth();
     }
     listTarget.clear();
     timeNextFire = dataTower->getFireTime();
+}
+
+Enemy* Tower::planBarrel(EnemyList& list, int barrel)
+{
+    Enemy* enemy = chooseTarget(list);
+    if (enemy == nullptr) {
+        return nullptr;  // this barrel stays idle
+    }
+    if (barrel == 0) {
+        target = enemy;
+    }
+    idLastTarget = enemy->id;
+    listTarget.emplace_back(enemy);
+    enemy->healthExpected -= getDamage();
+    if (enemy->healthExpected <= 0.0F) {
+        removeFromList(list, enemy);  // planned dead: the next barrels look for another enemy
+    }
+    return enemy;
+}
+
+void Tower::removeFromList(EnemyList& list, const Enemy* enemy)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == enemy) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+void Tower::fireToTargets(EnemyList& list)
+{
+    startVolley(list);
     const int barrels = dataTower->getNumBarrel();
     for (int j = 0; j < barrels; ++j) {
-        const keel::Ref<Enemy> enemy = chooseTarget(list);
+        const keel::Ref<Enemy> enemy = planBarrel(list, j);
         if (!enemy) {
-            continue;  // the remaining barrels stay idle
-        }
-        if (j == 0) {
-            target = enemy;
-        }
-        idLastTarget = enemy->id;
-        listTarget.push_back(enemy);
-        enemy->healthExpected -= getDamage();
-        if (enemy->healthExpected <= 0.0F) {
-            // Planned dead: the next barrels look for another enemy.
-            for (auto it = list.begin(); it != list.end(); ++it) {
-                if (*it == enemy) {
-                    list.erase(it);
-                    break;
-                }
-            }
+            continue;
         }
         // The shot runs on this tower, so removing the tower cancels it; the enemy it is bound
         // to is held, so the shot can still ask whether it is dead.
@@ -291,6 +309,11 @@ void Tower::fireToSingleTarget(keel::Node* /*node*/, Enemy* enemy, int barrel)
         return;  // the next volley empties the list
     }
     rotateToTarget(enemy, true);
+    advanceVolley(barrel);
+}
+
+void Tower::advanceVolley(int barrel)
+{
     const size_t j = static_cast<size_t>(barrel);
     if (barrel >= 0 && j < listTarget.size()) {
         target = listTarget[j];

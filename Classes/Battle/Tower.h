@@ -119,6 +119,18 @@ public:
 protected:
     // Scales the circles and the radar to the current record's size and range.
     void scaleCircles();
+    // The volley's start: every listed enemy's expected health reset, listTarget emptied, the
+    // reload begun.
+    void startVolley(EnemyList& list);
+    // Plans one barrel: the enemy chooseTarget picks becomes the target (barrel 0) and the one
+    // chosen last, is listed in listTarget and has its expected health lowered by the damage;
+    // planned dead, it leaves `list`. Null when no enemy qualifies (the barrel stays idle).
+    Enemy* planBarrel(EnemyList& list, int barrel);
+    // The volley's bookkeeping once barrel `barrel` has fired: the target becomes that barrel's
+    // enemy, and after the last barrel listTarget is emptied (re-targeting may happen again).
+    void advanceVolley(int barrel);
+    // Takes the enemy out of the list, if listed.
+    static void removeFromList(EnemyList& list, const Enemy* enemy);
     // The nearest enemy by the truncated running best; `idLast` wins at once when not 0 and
     // `reach` (map units, negative for none) bounds the distance. Excluded enemies are skipped.
     Enemy* nearest(const EnemyList& list, int32_t idLast, float reach) const;

@@ -4,8 +4,12 @@
 
 #include "Battle/BattleParticles.h"
 #include "Battle/ObjectManager.h"
+#include "Data/DataTower.h"
 #include "Halyard/HLayerMgr.h"
 #include "Halyard/Utility/HUtility.h"
+#include "action/CallbackAction.h"
+#include "action/Delay.h"
+#include "action/Sequence.h"
 
 namespace battle {
 
@@ -104,6 +108,19 @@ void updateStream(Tower& tower, float& timeEffShoot, float dt)
     if (timeEffShoot <= 0.0F) {
         tower.enableSoundShoot(false);
     }
+}
+
+void sprayShot(Tower& tower, float& timeEffShoot, keel::Node* node, Enemy* enemy, int barrel,
+               void (*effect)(keel::Node* tower, Enemy* enemy))
+{
+    timeEffShoot = TIME_STREAM;
+    tower.enableSoundShoot(true);
+    tower.Tower::fireToSingleTarget(node, enemy, barrel);
+    tower.nodeEff->setVisible(true);
+    const keel::Ref<Enemy> held(enemy);
+    tower.runAction(keel::Sequence::create(
+        keel::Delay::create(tower.dataTower->getFireTime() / tower.speedRatio),
+        keel::CallbackAction::createWithNode([held, effect](keel::Node* self) { effect(self, held); })));
 }
 
 void enableSprayShoot(bool enable, int32_t& soundId)

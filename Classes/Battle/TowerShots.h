@@ -67,6 +67,11 @@ keel::Ref<keel::ParticleSystem> addStream(keel::Node* holder, const std::string&
 // The stream's part of a spray tower's frame: while its time runs (real time) the holder shows;
 // once it is out, the holder hides and the tower's clip stops.
 void updateStream(Tower& tower, float& timeEffShoot, float dt);
+// A spray tower's shot: the stream for 0.3 s and the shared clip, the tower's own aiming and
+// volley bookkeeping, the stream shown, and `effect` run on the tower one reload period later
+// with the enemy held (removing the tower cancels it; whether the enemy lives is asked then).
+void sprayShot(Tower& tower, float& timeEffShoot, keel::Node* node, Enemy* enemy, int barrel,
+               void (*effect)(keel::Node* tower, Enemy* enemy));
 // The shared clip of the fire and ice towers, on or off.
 void enableSprayShoot(bool enable, int32_t& soundId);
 

@@ -37,6 +37,17 @@ protected:
         return type == TowerType::FIRE ? enemy->timeFire > 0.0F : enemy->getSpeedAffect() > 0.0F;
     }
 
+    // A tower of the spec at (400, 300) shooting once at an enemy 60 units away; the enemy, once
+    // the effect has reached it (null if it never does).
+    keel::Ref<Enemy> hitOnce(const TowerSpec& spec)
+    {
+        Tower* tower = build(spec, {400, 300});
+        keel::Ref<Enemy> enemy(enemyAt({460, 300}));
+        headless.step(2);
+        tower->timeNextFire = 1000.0F;  // no further volley
+        return stepUntilAffected(spec.type, enemy) > 0 ? enemy : nullptr;
+    }
+
     // Steps until the effect reaches the enemy; the frames stepped, or -1.
     int stepUntilAffected(TowerType type, const Enemy* enemy, int limit = 300)
     {
@@ -146,11 +157,8 @@ TEST_F(FireAndIceTowerTest, AFireHitTakesItsDamageThenBurnsAFixedAmountEachFrame
 {
     TowerSpec spec = spray(TowerType::FIRE);
     spec.damage = 5.0F;
-    Tower* tower = build(spec, {400, 300});
-    const keel::Ref<Enemy> enemy(enemyAt({460, 300}));
-    headless.step(2);
-    tower->timeNextFire = 1000.0F;  // this one hit only
-    ASSERT_GT(stepUntilAffected(TowerType::FIRE, enemy), 0);
+    const keel::Ref<Enemy> enemy = hitOnce(spec);
+    ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(enemy->getHealth(), 95.0F - 0.24F, 1e-3F);
     int burning = 1;
     float last = enemy->getHealth();
@@ -172,11 +180,8 @@ TEST_F(FireAndIceTowerTest, ANewFireHitReplacesTheBurningItDoesNotAddToIt)
 {
     TowerSpec first = spray(TowerType::FIRE);
     first.damage = 0.0F;
-    Tower* lasting = build(first, {400, 300});
-    const keel::Ref<Enemy> enemy(enemyAt({460, 300}));
-    headless.step(2);
-    lasting->timeNextFire = 1000.0F;
-    ASSERT_GT(stepUntilAffected(TowerType::FIRE, enemy), 0);
+    const keel::Ref<Enemy> enemy = hitOnce(first);
+    ASSERT_NE(enemy, nullptr);
     headless.advance(0.5F);
     // A second fire tower (another level, another record) burns harder and shorter.
     TowerSpec second = first;
@@ -207,11 +212,8 @@ class IceTowerRecoveryTest : public FireAndIceTowerTest, public ::testing::WithP
 TEST_P(IceTowerRecoveryTest, ASlowedEnemyIsBackToFullSpeedOneSecondOfBattleTimeAfterTheLastHit)
 {
     objects()->changeSpeed(GetParam().fast);
-    Tower* tower = build(spray(TowerType::ICE), {400, 300});
-    const keel::Ref<Enemy> enemy(enemyAt({460, 300}));
-    headless.step(2);
-    tower->timeNextFire = 1000.0F;
-    ASSERT_GT(stepUntilAffected(TowerType::ICE, enemy), 0);
+    const keel::Ref<Enemy> enemy = hitOnce(spray(TowerType::ICE));
+    ASSERT_NE(enemy, nullptr);
     int frames = 0;
     while (enemy->getSpeedAffect() > 0.0F && frames < 300) {
         headless.step();
