@@ -4,14 +4,14 @@
 //                            the game's frame, the scene walk into the draw list)
 //   BM_BattleLogic           the same without the scene walk: actions and the scheduled updates
 //                            (the battle manager, every enemy and tower, the particles)
-//   BM_BattleParticlesSoftware  the particle effects of one such frame alone, drawn by SDL's
-//                            software renderer onto a 1280 × 720 surface
-//   BM_BattleFrameSoftware   the whole frame's drawing on that renderer, for scale
+//   BM_BattleParticlesSoftware  the particle effects of such frames alone, drawn by SDL's
+//                            software renderer onto a 1280 × 720 surface in the off-screen
+//                            captures' format (0) or a window surface's (1)
+//   BM_BattleFrameSoftware   the whole frames' drawing on that renderer, for scale
 // The game boots headless on the generated content, as the tests do, with silent audio.
 #include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -95,12 +95,6 @@ public:
             effect->visit(list, effect->getParent()->getNodeToWorldTransform(), 255, keel::Rgb::white());
         });
         return list;
-    }
-
-    template <class Visit>
-    static void walkParticlesPublic(const Visit& v)
-    {
-        walkParticles(keel::Application::getInstance()->getRunningScene(), v);
     }
 
 private:
@@ -240,10 +234,10 @@ BENCHMARK(BM_BattleLogic)->Unit(benchmark::kMillisecond);
 // SDL's software renderer drawing into an off-screen 1280 × 720 surface.
 class SoftwareTarget {
 public:
-    SoftwareTarget()
+    explicit SoftwareTarget(uint32_t format)
     {
         keel::SdlRenderer::enableBatching();
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, format);
         renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (renderer_ != nullptr) {
             submit_ = std::make_unique<keel::SdlRenderer>(renderer_, true);
@@ -299,7 +293,8 @@ void drawFramesOnSoftware(benchmark::State& state, bool particlesOnly)
         state.SkipWithError("the battle could not be set up (generated content missing?)");
         return;
     }
-    SoftwareTarget target;
+    // 0: the off-screen captures' format; 1: the usual format of a window's surface.
+    SoftwareTarget target(state.range(0) == 0 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888);
     if (!target.ready()) {
         state.SkipWithError("no software renderer");
         return;
@@ -328,41 +323,17 @@ void drawFramesOnSoftware(benchmark::State& state, bool particlesOnly)
     }
 }
 
-void BM_Breakdown(benchmark::State& state)
-{
-    BusyBattle& battle = BusyBattle::get();
-    std::map<int, std::pair<double, double>> byCount;
-    int frames = 0;
-    for (auto _ : state) {
-        battle.step();
-        ++frames;
-        BusyBattle::walkParticlesPublic([&](keel::ParticleSystem* e) {
-            keel::DrawList l;
-            e->visit(l, e->getParent()->getNodeToWorldTransform(), 255, keel::Rgb::white());
-            const auto& v = l.getVertices();
-            double a = 0;
-            for (size_t i = 0; i + 4 <= v.size(); i += 4)
-                a += v[i].position.distance(v[i + 1].position) * v[i].position.distance(v[i + 2].position);
-            byCount[e->getTotalParticles()].first += 1;
-            byCount[e->getTotalParticles()].second += a;
-        });
-    }
-    for (auto& [k, p] : byCount)
-        printf("max %d: effects/frame %.1f area/frame %.0f\n", k, p.first / frames, p.second / frames);
-}
-BENCHMARK(BM_Breakdown)->Iterations(300);
-
 void BM_BattleParticlesSoftware(benchmark::State& state)
 {
     drawFramesOnSoftware(state, true);
 }
-BENCHMARK(BM_BattleParticlesSoftware)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BattleParticlesSoftware)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1);
 
 void BM_BattleFrameSoftware(benchmark::State& state)
 {
     drawFramesOnSoftware(state, false);
 }
-BENCHMARK(BM_BattleFrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BattleFrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1);
 
 }  // namespace
 

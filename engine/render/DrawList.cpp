@@ -9,13 +9,20 @@ namespace {
 // Two triangles of a quad given as bl, br, tl, tr.
 constexpr uint32_t QUAD_INDICES[6] = {0, 1, 2, 2, 1, 3};
 
+// One colour, and texture coordinates that run along the quad's own edges unturned: what a copy
+// of a rectangle of the texture can draw.
+bool isCopyable(const Vertex (&q)[4])
+{
+    const bool oneColor = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
+    const bool uprightUv = q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v;
+    return oneColor && uprightUv;
+}
+
 bool isPlainQuad(const Vertex (&q)[4])
 {
     const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
                              q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x;
-    const bool oneColor = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
-    const bool uprightUv = q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v;
-    return axisAligned && oneColor && uprightUv;
+    return axisAligned && isCopyable(q);
 }
 
 Rect intersect(const Rect& a, const Rect& b)
@@ -67,6 +74,7 @@ void DrawList::addTriangles(Texture* texture, BlendFunc blend, const Vertex* ver
     }
     Batch& batch = batchFor(texture, blend);
     batch.plainQuads = false;
+    batch.uprightQuads = false;
     const auto base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     const size_t whole = indexCount - indexCount % 3;
@@ -77,11 +85,14 @@ void DrawList::addTriangles(Texture* texture, BlendFunc blend, const Vertex* ver
     batch.indexCount += static_cast<uint32_t>(whole);
 }
 
-void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4])
+void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4], bool mayDrawUpright)
 {
     Batch& batch = batchFor(texture, blend);
     if (!isPlainQuad(quad)) {
         batch.plainQuads = false;
+        if (!mayDrawUpright || !isCopyable(quad)) {
+            batch.uprightQuads = false;
+        }
     }
     const auto base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), quad, quad + 4);
@@ -120,6 +131,7 @@ void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Rgba color
                              static_cast<uint8_t>(color.b * color.a / 255), color.a);
     addColorQuad(corners, premultiplied, BlendFunc::alphaPremultiplied());
     batches_.back().plainQuads = false;
+    batches_.back().uprightQuads = false;  // a line's direction is the point of it
 }
 
 void DrawList::pushClip(const Rect& worldRect)

@@ -75,6 +75,11 @@ public:
         // True while every triangle pair in the batch is an axis-aligned, unrotated quad with
         // one colour, so a backend may blit it as plain copies.
         bool plainQuads = true;
+        // True while every quad in the batch is plain or a one-colour quad with upright texture
+        // coordinates whose turn its emitter calls decoration (a particle), so a backend that
+        // blits faster than it rasterises may draw those as upright copies, at their size and
+        // centred where they are.
+        bool uprightQuads = true;
         // Clip rectangle in world units; empty size means no clipping.
         Rect clip;
     };
@@ -84,8 +89,9 @@ public:
     // Triangles: every three indices (into the vertices given here) make one triangle.
     void addTriangles(Texture* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
                       const uint16_t* indices, size_t indexCount);
-    // A quad given as bottom-left, bottom-right, top-left, top-right.
-    void addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4]);
+    // A quad given as bottom-left, bottom-right, top-left, top-right. With `mayDrawUpright` a
+    // turned quad's turn is only decoration (a round particle): a backend may draw it unturned.
+    void addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4], bool mayDrawUpright = false);
     // A solid rectangle already transformed: the four corners in world units.
     void addColorQuad(const Vec2 (&corners)[4], Rgba color, BlendFunc blend);
     // A line of the given width in world units, with square ends.

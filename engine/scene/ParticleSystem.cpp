@@ -568,7 +568,8 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld)
             quad[1] = Vertex{centre + right - up, color, 1.0F, 1.0F};
             quad[2] = Vertex{centre - right + up, color, 0.0F, 0.0F};
             quad[3] = Vertex{centre + right + up, color, 1.0F, 0.0F};
-            list.addQuad(texture_.get(), blend_, quad);
+            // The spin of a particle is decoration: a backend may draw it upright (cheaper).
+            list.addQuad(texture_.get(), blend_, quad, true);
         }
     }
     Node::draw(list, nodeToWorld);

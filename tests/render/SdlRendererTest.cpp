@@ -102,6 +102,62 @@ TEST(SdlRendererTest, CopiesAndGeometryDrawTheSamePicture)
     EXPECT_LT(differing, copies.pixels.size() / 100);
 }
 
+// The disc as one quad of side 40 centred at (48, 48), turned by `degrees`.
+DrawList turnedDisc(Texture* texture, float degrees, bool mayDrawUpright)
+{
+    const float r = degrees * 3.14159265F / 180.0F;
+    const Vec2 right(20.0F * std::cos(r), 20.0F * std::sin(r));
+    const Vec2 up(-right.y, right.x);
+    const Vec2 c(48, 48);
+    const Rgba colour(255, 255, 255, 255);
+    Vertex quad[4] = {{c - right - up, colour, 0, 1},
+                      {c + right - up, colour, 1, 1},
+                      {c - right + up, colour, 0, 0},
+                      {c + right + up, colour, 1, 0}};
+    DrawList list;
+    list.addQuad(texture, BlendFunc::alphaPremultiplied(), quad, mayDrawUpright);
+    return list;
+}
+
+TEST(SdlRendererTest, ATurnedQuadWhoseTurnIsDecorationIsCopiedUprightOnlyWhereCopiesAreTheWay)
+{
+    Ref<Texture> texture = disc();
+    const DrawList upright = turnedDisc(texture, 0.0F, false);
+    const DrawList particle = turnedDisc(texture, 30.0F, true);
+    const DrawList sprite = turnedDisc(texture, 30.0F, false);
+    EXPECT_FALSE(particle.getBatches()[0].plainQuads);
+    EXPECT_TRUE(particle.getBatches()[0].uprightQuads);
+    EXPECT_FALSE(sprite.getBatches()[0].uprightQuads);
+
+    // Copies: the particle comes out exactly as the unturned quad, in one copy.
+    const Drawn plain = draw(upright, SdlRenderer::QuadPath::PLAIN_COPIES);
+    const Drawn copied = draw(particle, SdlRenderer::QuadPath::PLAIN_COPIES);
+    EXPECT_EQ(copied.calls, 1U);
+    EXPECT_EQ(copied.pixels, plain.pixels);
+    // Geometry draws its turn, and a quad whose turn matters keeps it on either path.
+    const Drawn turned = draw(particle, SdlRenderer::QuadPath::GEOMETRY);
+    EXPECT_NE(turned.pixels, plain.pixels);
+    EXPECT_EQ(draw(sprite, SdlRenderer::QuadPath::PLAIN_COPIES).pixels, turned.pixels);
+}
+
+TEST(SdlRendererTest, LinesTrianglesAndPlainQuadsMixedIntoABatchDecideItsWay)
+{
+    Ref<Texture> texture = disc();
+    DrawList withTriangles = turnedDisc(texture, 30.0F, true);
+    const Vertex corner[3] = {{{0, 0}, Rgba(), 0, 0}, {{8, 0}, Rgba(), 1, 0}, {{0, 8}, Rgba(), 0, 1}};
+    const uint16_t indices[3] = {0, 1, 2};
+    withTriangles.addTriangles(texture, BlendFunc::alphaPremultiplied(), corner, 3, indices, 3);
+    EXPECT_FALSE(withTriangles.getBatches()[0].uprightQuads);
+
+    DrawList lines;
+    lines.addLine({0, 0}, {50, 30}, 4.0F, Rgba(255, 0, 0, 255));
+    EXPECT_FALSE(lines.getBatches()[0].uprightQuads);  // a line's direction is the point of it
+
+    DrawList plain = turnedDisc(texture, 0.0F, false);
+    EXPECT_TRUE(plain.getBatches()[0].plainQuads);
+    EXPECT_TRUE(plain.getBatches()[0].uprightQuads);
+}
+
 TEST(SdlRendererTest, TheSoftwareRendererChoosesCopiesAndStandardBlendModes)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);

@@ -246,7 +246,7 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
             }
         }
         applyClip(batch.clip, scale, pixelHeight);
-        if (batch.plainQuads && quadPath_ == QuadPath::PLAIN_COPIES) {
+        if ((batch.plainQuads || batch.uprightQuads) && quadPath_ == QuadPath::PLAIN_COPIES) {
             drawPlainQuads(list, batch, texture, scale, pixelHeight);
         } else {
             drawGeometry(list, batch, texture, scale, pixelHeight);
@@ -542,11 +542,23 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
     // Quads are bl, br, tl, tr with indices 0 1 2 2 1 3: the first index is the quad's base.
     for (uint32_t i = batch.firstIndex; i + 6 <= batch.firstIndex + batch.indexCount; i += 6) {
         const Vertex& bottomLeft = vertices[indices[i]];
+        const Vertex& bottomRight = vertices[indices[i] + 1];
+        const Vertex& topLeft = vertices[indices[i] + 2];
         const Vertex& topRight = vertices[indices[i] + 3];
-        const float x0 = bottomLeft.position.x * scale;
-        const float x1 = topRight.position.x * scale;
-        const float y0 = pixelHeight - topRight.position.y * scale;
-        const float y1 = pixelHeight - bottomLeft.position.y * scale;
+        Vec2 low = bottomLeft.position;  // where the copy's bottom-left and top-right corners go
+        Vec2 high = topRight.position;
+        if (bottomLeft.position.y != bottomRight.position.y || bottomLeft.position.x != topLeft.position.x) {
+            // A turned quad that may be drawn upright: at its size, centred where it is.
+            const Vec2 centre = (bottomLeft.position + topRight.position) / 2.0F;
+            const Vec2 half(bottomLeft.position.distance(bottomRight.position) / 2.0F,
+                            bottomLeft.position.distance(topLeft.position) / 2.0F);
+            low = centre - half;
+            high = centre + half;
+        }
+        const float x0 = low.x * scale;
+        const float x1 = high.x * scale;
+        const float y0 = pixelHeight - high.y * scale;
+        const float y1 = pixelHeight - low.y * scale;
         // Edges snapped to whole pixels: a float width of 31.99997 would make SDL stretch a
         // 32-pixel picture (eight times slower than a plain blit) for no visible change.
         const float left = std::round(std::min(x0, x1));

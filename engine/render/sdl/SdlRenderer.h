@@ -1,7 +1,8 @@
 // Submits a frame's DrawList to an SDL_Renderer, the way that renderer draws fastest:
 // batches of triangles as one SDL_RenderGeometry call each, or, where the renderer blits
 // faster than it rasterises (the software renderer), batches of plain unrotated quads as one
-// copy (or fill) per quad. Design units map to pixels by a scale, y up → y down.
+// copy (or fill) per quad, and so are turned quads whose turn is decoration (particles, see
+// DrawList::Batch::uprightQuads), drawn upright at their size. Design units map to pixels by a scale, y up → y down.
 //
 // Textures are uploaded on first use. A renderer that adopts textures keeps its copy in the
 // Texture (setRendererHandle) for later frames and releases every copy when it is destroyed

@@ -234,6 +234,24 @@ TEST(ParticleSystemTest, ColourSizeAndBlendReachTheVertices)
     EXPECT_NEAR(v[3].position.x - v[0].position.x, 4.0F, 1e-4F);
 }
 
+TEST(ParticleSystemTest, SpunParticlesTurnTheirQuadsButLetABackendDrawThemUpright)
+{
+    test::HeadlessApp headless;
+    ValueMap d = stillEmitter(1, 10.0, -1.0);
+    d["rotationStart"] = Value(30.0);
+    d["rotationEnd"] = Value(30.0);
+    auto system = ParticleSystem::createWithDictionary(d, "spin.plist");
+    system->setEmissionRate(1000.0F);
+    headless.scene()->addChild(system);
+    headless.advance(0.2F);
+    const DrawList& list = headless.app().getLastDrawList();
+    ASSERT_EQ(list.getVertices().size(), 4U);
+    EXPECT_NE(list.getVertices()[0].position.y, list.getVertices()[1].position.y);  // turned
+    ASSERT_EQ(list.getBatches().size(), 1U);
+    EXPECT_FALSE(list.getBatches()[0].plainQuads);
+    EXPECT_TRUE(list.getBatches()[0].uprightQuads);
+}
+
 TEST(ParticleSystemTest, SameSeedSameRun)
 {
     test::HeadlessApp headless;
