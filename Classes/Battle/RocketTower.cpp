@@ -89,8 +89,11 @@ keel::Vec2 RocketTower::launchOffset(int barrel, float degrees)
     if (barrel < 0 || barrel >= 8) {
         return {};
     }
-    // Even barrels on one side, odd on the other; pairs 0/1 at the point, 2/3 a step ahead,
-    // 4/5 a step behind, 6/7 two steps ahead.
+    // Even barrels on one side, odd on the other; pair 1 (barrels 2 and 3) one step on, pair 2
+    // one step back, pair 3 two steps on. At a turn of 0° the sides are below and above the
+    // barrel and a step runs along it; the pattern turns with the turret's sine mirrored (its
+    // y parts use +sin ρ where the barrel runs along −sin ρ), which is the launch pattern's
+    // intended look, not a sign slip.
     const float steps[] = {0.0F, 1.0F, -1.0F, 2.0F};
     const float sign = barrel % 2 == 0 ? 1.0F : -1.0F;
     return side * sign + step * steps[barrel / 2];

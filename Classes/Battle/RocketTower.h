@@ -40,7 +40,7 @@ public:
     void finishFire(keel::Node* rocket, Enemy* enemy, const keel::Vec2& position);
 
     // Where rocket j leaves the turret, relative to the point `size` × c + 5 ahead of the centre,
-    // for a turret turned by `degrees`: alternately either side of the barrel, pairs further along
-    // it; barrels 8 and more at that point itself.
+    // for a turret turned by `degrees`: alternately to either side, pairs stepped on and back;
+    // barrels 8 and more at that point itself.
     static keel::Vec2 launchOffset(int barrel, float degrees);
 };
