@@ -45,9 +45,9 @@ std::vector<Piece> lightningPieces(const keel::DrawList& list)
 
 class ElectricityTowerTest : public TowerKindTest {
 protected:
-    static TowerSpec electricity(float distanceAffect, float damage = 10.0F)
+    static TowerLevel electricity(float distanceAffect, float damage = 10.0F)
     {
-        TowerSpec t;
+        TowerLevel t;
         t.type = TowerType::ELECTRICITY;
         t.range = 10.0F;
         t.damage = damage;

@@ -17,9 +17,9 @@ constexpr float FRAME = keel::test::HeadlessApp::FRAME;
 
 class FireAndIceTowerTest : public TowerKindTest {
 protected:
-    static TowerSpec spray(TowerType type)
+    static TowerLevel spray(TowerType type)
     {
-        TowerSpec t;
+        TowerLevel t;
         t.type = type;
         t.range = 7.0F;
         t.damage = 25.0F;   // the ice tower's is never dealt
@@ -39,7 +39,7 @@ protected:
 
     // A tower of the spec at (400, 300) shooting once at an enemy 60 units away; the enemy, once
     // the effect has reached it (null if it never does).
-    keel::Ref<Enemy> hitOnce(const TowerSpec& spec)
+    keel::Ref<Enemy> hitOnce(const TowerLevel& spec)
     {
         Tower* tower = build(spec, {400, 300});
         keel::Ref<Enemy> enemy(enemyAt({460, 300}));
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FireAndIceTowerKindTest, ::testing::Values(Tower
 
 TEST_F(FireAndIceTowerTest, AFireHitTakesItsDamageThenBurnsAFixedAmountEachFrameForItsTime)
 {
-    TowerSpec spec = spray(TowerType::FIRE);
+    TowerLevel spec = spray(TowerType::FIRE);
     spec.damage = 5.0F;
     const keel::Ref<Enemy> enemy = hitOnce(spec);
     ASSERT_NE(enemy, nullptr);
@@ -178,13 +178,13 @@ TEST_F(FireAndIceTowerTest, AFireHitTakesItsDamageThenBurnsAFixedAmountEachFrame
 
 TEST_F(FireAndIceTowerTest, ANewFireHitReplacesTheBurningItDoesNotAddToIt)
 {
-    TowerSpec first = spray(TowerType::FIRE);
+    TowerLevel first = spray(TowerType::FIRE);
     first.damage = 0.0F;
     const keel::Ref<Enemy> enemy = hitOnce(first);
     ASSERT_NE(enemy, nullptr);
     headless.advance(0.5F);
     // A second fire tower (another level, another record) burns harder and shorter.
-    TowerSpec second = first;
+    TowerLevel second = first;
     second.affectFireHealth = 0.5F;
     second.affectFireTime = 1.0F;
     build(second, {430, 340}, 1);
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FireAndIceTowerTest, FireAndIceShareOneClipCutAFewTenthsAfterTheLastShot)
 {
-    TowerSpec spec = spray(TowerType::FIRE);
+    TowerLevel spec = spray(TowerType::FIRE);
     spec.damage = 0.0F;
     Tower* fire = build(spec, {300, 300});
     enemyAt({360, 300});

@@ -17,9 +17,9 @@ constexpr float FRAME = keel::test::HeadlessApp::FRAME;
 
 class GunTowerTest : public TowerKindTest {
 protected:
-    static TowerSpec gun(float damage = 10.0F)
+    static TowerLevel gun(float damage = 10.0F)
     {
-        TowerSpec t;
+        TowerLevel t;
         t.type = TowerType::GUN;
         t.size = 2.0F;  // muzzles 20 units from the centre
         t.range = 20.0F;
@@ -28,9 +28,9 @@ protected:
         t.bulletSpeed = 300.0F;
         return t;
     }
-    static TowerSpec tank(float damage, float distanceAffect)
+    static TowerLevel tank(float damage, float distanceAffect)
     {
-        TowerSpec t = gun(damage);
+        TowerLevel t = gun(damage);
         t.type = TowerType::TANK;
         t.distanceAffect = distanceAffect;
         return t;
@@ -71,7 +71,7 @@ class GunTowerMuzzleTest : public GunTowerTest, public ::testing::WithParamInter
 TEST_P(GunTowerMuzzleTest, TheLevelDecidesHowManyMuzzlesShowAndWhere)
 {
     const MuzzleCase& c = GetParam();
-    TowerSpec spec = gun();
+    TowerLevel spec = gun();
     spec.type = c.type;
     auto* tower = dynamic_cast<GunTower*>(build(spec, {400, 300}, c.level));
     ASSERT_NE(tower, nullptr);
@@ -119,7 +119,7 @@ TEST_F(GunTowerTest, AnUpgradeLaysOutTheMuzzlesOfTheNewLevel)
 {
     float x = 200.0F;
     for (const TowerType type : {TowerType::GUN, TowerType::TANK}) {
-        TowerSpec spec = gun();
+        TowerLevel spec = gun();
         spec.type = type;
         spec.upgradeTime = 0.0F;
         writeTower(kindOf(type), 2, spec);
@@ -160,7 +160,7 @@ TEST_P(GunTowerFlightTest, ABulletLeavesTheMuzzleAndLandsAfterDistanceOverSpeedT
 {
     const FlightCase& c = GetParam();
     objects()->changeSpeed(c.fast);
-    TowerSpec spec = gun();
+    TowerLevel spec = gun();
     spec.bulletSpeed = c.bulletSpeed;
     Tower* tower = build(spec, {400, 300});
     // Up and to the right, so the muzzle's direction has both signs to get right.
@@ -247,7 +247,7 @@ TEST_F(GunTowerTest, AKillingBulletExplodesTheRobotAndPaysOnceAndALateOneDoesNot
 
 TEST_F(GunTowerTest, ABulletInTheAirWhenItsTowerIsSoldStillLandsAndTheTowersLaterBarrelsDoNot)
 {
-    TowerSpec spec = gun();
+    TowerLevel spec = gun();
     spec.numBarrel = 3;
     spec.fireTime = 1.2F;  // barrels 1/8 s apart
     Tower* tower = build(spec, {400, 300});
@@ -328,7 +328,7 @@ TEST_F(GunTowerTest, AShellStillSplashesWhereItsEnemyStoodWhenThatEnemyIsGone)
 
 TEST_F(GunTowerTest, GunTowersShareOneMachineGunClipThatStopsWithTheTowerThatStartedIt)
 {
-    TowerSpec spec = gun(0.0F);  // harmless, so the enemies stay
+    TowerLevel spec = gun(0.0F);  // harmless, so the enemies stay
     spec.fireTime = 0.4F;
     Tower* first = build(spec, {200, 300});
     Tower* second = build(spec, {200, 500});
@@ -360,7 +360,7 @@ TEST_F(GunTowerTest, GunTowersShareOneMachineGunClipThatStopsWithTheTowerThatSta
 
 TEST_F(GunTowerTest, AFiringGunRestartsTheClipEveryThreePointNineSeconds)
 {
-    TowerSpec spec = gun(0.0F);
+    TowerLevel spec = gun(0.0F);
     spec.fireTime = 0.4F;
     build(spec, {200, 300});
     enemyAt({260, 300});
@@ -372,7 +372,7 @@ TEST_F(GunTowerTest, AFiringGunRestartsTheClipEveryThreePointNineSeconds)
 
 TEST_F(GunTowerTest, ATankPlaysItsCannonOncePerShellAndNeverTheMachineGun)
 {
-    TowerSpec spec = tank(0.0F, 1.0F);
+    TowerLevel spec = tank(0.0F, 1.0F);
     spec.numBarrel = 2;
     spec.fireTime = 1.2F;  // barrel 1 after 1/8 s, the next volley after 1 s
     Tower* tower = build(spec, {200, 300});

@@ -28,9 +28,9 @@ struct Launch {
 
 class RocketTowerTest : public TowerKindTest {
 protected:
-    static TowerSpec rocket(int barrels = 1)
+    static TowerLevel rocket(int barrels = 1)
     {
-        TowerSpec t;
+        TowerLevel t;
         t.type = TowerType::ROCKET;
         t.size = 2.0F;  // launch points centred 25 units ahead
         t.range = 15.0F;
@@ -217,7 +217,7 @@ TEST_F(RocketTowerTest, TheEndFollowsTheEnemyAndTheRocketFacesItsWayAndExplodesO
 
 TEST_F(RocketTowerTest, AKillingRocketExplodesTheRobotAndPays)
 {
-    TowerSpec spec = rocket();
+    TowerLevel spec = rocket();
     spec.damage = 100.0F;
     build(spec, {400, 300});
     const keel::Ref<Enemy> enemy(enemyAt({480, 300}));
@@ -307,7 +307,7 @@ TEST_F(RocketTowerTest, ABarrelWhoseEnemyDiedBeforeItsLaunchLaunchesNothing)
 
 TEST_F(RocketTowerTest, RocketTowersShareTheLaunchSoundsCooldownOfOnePointSevenSeconds)
 {
-    TowerSpec spec = rocket();
+    TowerLevel spec = rocket();
     spec.damage = 0.0F;
     spec.fireTime = 1.2F;  // a volley every second
     Tower* first = build(spec, {300, 300});

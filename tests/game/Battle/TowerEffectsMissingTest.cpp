@@ -34,7 +34,7 @@ TEST_P(TowerEffectsMissingTest, EachMissingFileIsLoggedOnceAndTheTowerStillFires
         std::remove(content.file(file).c_str());
     }
     battle::forgetParticleFiles();
-    TowerSpec spec;
+    TowerLevel spec;
     spec.type = c.type;
     spec.range = 10.0F;
     spec.damage = 10.0F;

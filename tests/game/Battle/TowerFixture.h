@@ -59,7 +59,7 @@ protected:
 
     // A tower of the spec's kind at the level, built and ready (its build takes no time); the
     // record is written for that level only, under a kind number of the tests' own.
-    Tower* build(TowerSpec spec, const keel::Vec2& at, int level = 0)
+    Tower* build(TowerLevel spec, const keel::Vec2& at, int level = 0)
     {
         spec.buildTime = 0.0F;
         const int kind = kindOf(spec.type);
