@@ -29,7 +29,7 @@ TEST_P(TowerEffectsMissingTest, EachMissingFileIsLoggedOnceAndTheTowerStillFires
 {
     const MissingCase& c = GetParam();
     // No generated content to fall back on.
-    keel::Files::getInstance()->setSearchPaths({content.path(), sounds.path()});
+    keel::Files::getInstance()->setSearchPaths({content.path()});
     for (const std::string& file : c.files) {
         std::remove(content.file(file).c_str());
     }
