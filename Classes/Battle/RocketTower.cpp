@@ -136,9 +136,9 @@ void RocketTower::fireToSingleTarget(keel::Node* /*node*/, Enemy* enemy, int bar
     flight->setTower(this);
     const keel::Ref<RocketTower> self(this);
     const keel::Ref<Enemy> first(enemy);
-    keel::Ref<SequenceTwo> sequence = SequenceTwo::createWithTwoActions(
-        flight, keel::CallbackAction::createWithNode(
-                    [self, first, aim](keel::Node* arrived) { self->finishFire(arrived, first, aim); }));
+    const keel::Ref<keel::CallbackAction> arrival = keel::CallbackAction::createWithNode(
+        [self, first, aim](keel::Node* arrived) { self->finishFire(arrived, first, aim); });
+    keel::Ref<SequenceTwo> sequence = SequenceTwo::createWithTwoActions(flight, arrival);
     sequence->setTag(TAG_ROCKET_SEQUENCE);
     rocket->runAction(sequence);
 }
