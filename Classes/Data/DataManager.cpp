@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/DecimalText.h"
 #include "core/Log.h"
 #include "core/Value.h"
 #include "io/Files.h"
@@ -18,21 +19,6 @@ namespace {
 std::string joinKey(int a, int b)
 {
     return std::to_string(a) + "_" + std::to_string(b);
-}
-
-// Whether text starts, after white space, with the decimal number the value type parses from
-// it (sign, digits, point). Hex, "inf" and "nan" are not numbers there: they would read as 0.
-bool startsWithDecimal(const std::string& text)
-{
-    size_t i = text.find_first_not_of(" \t\n\r");
-    if (i == std::string::npos) {
-        return false;
-    }
-    if (text[i] == '+' || text[i] == '-') {
-        ++i;
-    }
-    const auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-    return digit(i) || (i < text.size() && text[i] == '.' && digit(i + 1));
 }
 
 // Reads the keys of one dictionary of one file, logging every key that is missing where it is
@@ -146,7 +132,7 @@ private:
             return v;
         case Value::Type::STRING:
             // Text converts by parsing; text that holds no number is a mistake worth a line.
-            if (!startsWithDecimal(v->asString())) {
+            if (!keel::startsWithDecimal(v->asString())) {
                 wrongKind(key, "a number", required);
                 return nullptr;
             }

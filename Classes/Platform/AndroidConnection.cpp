@@ -8,7 +8,7 @@
 #include <jni.h>
 
 #include "Halyard/Utility/HLocalizedString.h"
-#include "Platform/CrossPlatform.h"
+#include "core/DecimalText.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "jni/JniLookup.h"
@@ -210,7 +210,7 @@ std::string AndroidConnection::getIMEI()
 
 int64_t AndroidConnection::getCurrentTime()
 {
-    return static_cast<int64_t>(CrossPlatform::parseInt(askText("getCurrentTime", "0")));
+    return static_cast<int64_t>(keel::readDecimalInt32(askText("getCurrentTime", "0")));
 }
 
 std::string AndroidConnection::getAppVersion()

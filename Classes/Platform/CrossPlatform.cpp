@@ -1,8 +1,7 @@
 #include "Platform/CrossPlatform.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #if defined(HALYARD_ANDROID)
 #include "Platform/AndroidConnection.h"
 #endif
+#include "core/DecimalText.h"
 #include "core/Log.h"
 #include "io/Files.h"
 
@@ -25,40 +25,6 @@ std::unique_ptr<PlatformConnection>& connectionSlot()
 {
     static std::unique_ptr<PlatformConnection> connection;
     return connection;
-}
-
-bool isSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Reads [spaces][sign]digits, saturating at low and high instead of wrapping.
-int64_t parseSaturating(const std::string& text, int64_t low, int64_t high)
-{
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        const int digit = text[i] - '0';
-        value = value * 10 + (negative ? -digit : digit);
-        if (value > high) {
-            value = high;
-        } else if (value < low) {
-            value = low;
-        }
-    }
-    return value;
 }
 
 bool startsWithIgnoringCase(const std::string& text, const char* prefix)
@@ -95,55 +61,6 @@ void CrossPlatform::setConnection(std::unique_ptr<PlatformConnection> connection
 
 // --- persisted settings --------------------------------------------------------------------
 
-int32_t CrossPlatform::parseInt(const std::string& text)
-{
-    return static_cast<int32_t>(
-        parseSaturating(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-double CrossPlatform::parseDouble(const std::string& text)
-{
-    // Only the decimal form is taken (no hexadecimal, no inf or nan words), so the prefix is cut
-    // out first and then converted.
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) {
-        ++i;
-    }
-    const size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0.0;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) {
-                ++j;
-            }
-            i = j;
-        }
-    }
-    const std::string number = text.substr(start, i - start);
-    return std::strtod(number.c_str(), nullptr);
-}
-
 std::string CrossPlatform::getKeychainData(std::string key, std::string defaultValue)
 {
     return getConnection()->getDataInCloud(key, defaultValue);
@@ -156,7 +73,7 @@ void CrossPlatform::setKeychainData(std::string key, std::string value)
 
 int CrossPlatform::getIntForKey(std::string key, int defaultValue)
 {
-    return parseInt(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
+    return keel::readDecimalInt32(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
 }
 
 void CrossPlatform::setIntForKey(std::string key, int value)
@@ -166,8 +83,10 @@ void CrossPlatform::setIntForKey(std::string key, int value)
 
 long CrossPlatform::getLongForKey(std::string key, long defaultValue)
 {
-    // A long of the store is 32 bits on every platform.
-    return parseInt(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
+    // Read in the full width of long, so every value setLongForKey wrote reads back as written.
+    const int64_t value = keel::readDecimalInteger(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
+    return static_cast<long>(
+        std::clamp<int64_t>(value, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()));
 }
 
 void CrossPlatform::setLongForKey(std::string key, long value)
@@ -187,21 +106,7 @@ void CrossPlatform::setBoolForKey(std::string key, bool value)
 
 float CrossPlatform::getFloatForKey(std::string key, float defaultValue)
 {
-    const double value = parseDouble(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
-    // Narrowing a double beyond the float range is undefined, so it is spelled out as rounding to
-    // nearest does it: up to half a step past the largest float (2^128 − 2^103, exclusive) still
-    // rounds to it — "3.4028235e38", the shortest text that reads back as the largest float, is
-    // such a value — and from there on the value is the infinity it means.
-    const double magnitude = std::fabs(value);
-    const double roundsToInfinity = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-    const float sign = value < 0 ? -1.0F : 1.0F;
-    if (magnitude >= roundsToInfinity) {
-        return sign * std::numeric_limits<float>::infinity();
-    }
-    if (magnitude > static_cast<double>(std::numeric_limits<float>::max())) {
-        return sign * std::numeric_limits<float>::max();
-    }
-    return static_cast<float>(value);
+    return keel::readDecimalFloat(getKeychainData(std::move(key), HUtility::toString(defaultValue)));
 }
 
 void CrossPlatform::setFloatForKey(std::string key, float value)

@@ -2,8 +2,11 @@
 // reads and writes over the platform's flat text store) and the device's services. Static
 // operations only; it keeps no state of its own beyond which connection serves it (the JNI
 // connection on Android, the desktop connection elsewhere). Every value is stored as its decimal text:
-// ints and longs as plain decimal, bools as 1 or 0, floats with six significant digits. Reads
-// of text that is not a number give 0; nothing here reports errors. Main thread only.
+// ints and longs as plain decimal, bools as 1 or 0, floats with six significant digits, and read
+// back by the engine's one reading of numbers (core/DecimalText.h): integers by their leading
+// digits, saturating at the type's limits (a long in the full width it was written in), floats
+// rounded to nearest. Reads of text that is not a number give 0; nothing here reports errors.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +41,6 @@ public:
     static void setBoolForKey(std::string key, bool value);
     static float getFloatForKey(std::string key, float defaultValue);
     static void setFloatForKey(std::string key, float value);
-
-    // The reading rules of stored text. Integers: leading white space skipped, an optional
-    // sign, then decimal digits up to the first other character; no digits give 0; a value past
-    // the type's range reads as its nearest limit. Floats: a decimal number (sign, digits,
-    // point, exponent) parsed in double precision and narrowed; no number gives 0.
-    static int32_t parseInt(const std::string& text);
-    static double parseDouble(const std::string& text);
 
     // --- platform queries ------------------------------------------------------------
     static bool isIOS();

@@ -1,11 +1,11 @@
 #include "core/Value.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include "core/DecimalText.h"
 
 namespace keel {
 
@@ -39,99 +39,6 @@ Int truncateReal(double v)
     return static_cast<Int>(v);
 }
 
-// Length of the decimal number at the start of `text` after leading white space: optional
-// sign, digits, optional point and digits, optional exponent. Hex, "inf" and "nan" are not
-// numbers here, so text never converts to a NaN or to a value the writer could not produce.
-size_t decimalPrefix(const char* text, size_t& skipped, bool& integral)
-{
-    size_t i = 0;
-    while (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r') {
-        ++i;
-    }
-    skipped = i;
-    integral = true;
-    if (text[i] == '+' || text[i] == '-') {
-        ++i;
-    }
-    size_t digits = 0;
-    while (text[i] >= '0' && text[i] <= '9') {
-        ++i;
-        ++digits;
-    }
-    if (text[i] == '.') {
-        size_t j = i + 1;
-        size_t fraction = 0;
-        while (text[j] >= '0' && text[j] <= '9') {
-            ++j;
-            ++fraction;
-        }
-        if (digits + fraction > 0) {
-            i = j;
-            digits += fraction;
-            integral = false;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (text[i] == 'e' || text[i] == 'E') {
-        size_t j = i + 1;
-        if (text[j] == '+' || text[j] == '-') {
-            ++j;
-        }
-        if (text[j] >= '0' && text[j] <= '9') {
-            while (text[j] >= '0' && text[j] <= '9') {
-                ++j;
-            }
-            i = j;
-            integral = false;
-        }
-    }
-    return i - skipped;
-}
-
-double parseNumber(const std::string& text)
-{
-    size_t skipped = 0;
-    bool integral = true;
-    const size_t length = decimalPrefix(text.c_str(), skipped, integral);
-    if (length == 0) {
-        return 0.0;
-    }
-    const std::string number = text.substr(skipped, length);
-    return std::strtod(number.c_str(), nullptr);  // out of range gives ±infinity, never UB
-}
-
-// Integers in text parse exactly (a double would lose digits beyond 2^53); out-of-range
-// integers saturate.
-int64_t parseInteger(const std::string& text)
-{
-    size_t skipped = 0;
-    bool integral = true;
-    const size_t length = decimalPrefix(text.c_str(), skipped, integral);
-    if (length == 0) {
-        return 0;
-    }
-    if (!integral) {
-        return truncateReal<int64_t>(parseNumber(text));
-    }
-    const std::string number = text.substr(skipped, length);
-    errno = 0;
-    return std::strtoll(number.c_str(), nullptr, 10);  // saturates at the int64 limits
-}
-
-// double → float without undefined behaviour: beyond the float range gives ±infinity.
-float narrowToFloat(double v)
-{
-    if (v > static_cast<double>(std::numeric_limits<float>::max())) {
-        return std::numeric_limits<float>::infinity();
-    }
-    if (v < -static_cast<double>(std::numeric_limits<float>::max())) {
-        return -std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(v);
-}
-
 // The fewest significant digits that read back as the same number; a float is compared as
 // a float, or 0.1F would print as "0.100000001".
 std::string shortestReal(double v, bool isFloat)
@@ -141,7 +48,7 @@ std::string shortestReal(double v, bool isFloat)
     for (int digits = 1; digits <= maxDigits; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
         const double back = std::strtod(buffer, nullptr);
-        if (isFloat ? narrowToFloat(back) == static_cast<float>(v) : back == v) {
+        if (isFloat ? roundToFloat(back) == static_cast<float>(v) : back == v) {
             return buffer;
         }
     }
@@ -280,11 +187,8 @@ int Value::asInt() const
         return truncateReal<int>(data_.doubleReal);
     case Type::BOOLEAN:
         return data_.boolean ? 1 : 0;
-    case Type::STRING: {
-        const int64_t v = parseInteger(*data_.text);
-        return static_cast<int>(
-            std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), v)));
-    }
+    case Type::STRING:
+        return readDecimalInt32(*data_.text);
     default:
         return 0;
     }
@@ -302,7 +206,7 @@ int64_t Value::asInt64() const
     case Type::BOOLEAN:
         return data_.boolean ? 1 : 0;
     case Type::STRING:
-        return parseInteger(*data_.text);
+        return readDecimalInteger(*data_.text);
     default:
         return 0;
     }
@@ -314,7 +218,7 @@ float Value::asFloat() const
     case Type::FLOAT:
         return data_.real;
     default:
-        return narrowToFloat(asDouble());
+        return roundToFloat(asDouble());
     }
 }
 
@@ -330,7 +234,7 @@ double Value::asDouble() const
     case Type::BOOLEAN:
         return data_.boolean ? 1.0 : 0.0;
     case Type::STRING:
-        return parseNumber(*data_.text);
+        return readDecimalReal(*data_.text);
     default:
         return 0.0;
     }
@@ -352,7 +256,7 @@ bool Value::asBool() const
         if (t == "true" || t == "yes" || t == "YES" || t == "TRUE") {
             return true;
         }
-        return parseNumber(t) != 0.0;
+        return readDecimalReal(t) != 0.0;
     }
     default:
         return false;

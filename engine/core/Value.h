@@ -1,8 +1,10 @@
 // A dynamic value: what property lists and configuration are read into.
 // Conversions never fail: a real converts to an integer by truncating toward zero, a text
-// converts to a number by parsing its leading decimal number (nothing parsable → 0; hex,
-// "inf" and "nan" are not numbers), out-of-range results saturate, a missing or
-// null value reads as 0, false, empty text, empty list or empty dictionary.
+// converts to a number as core/DecimalText.h reads it (an integer from its leading digits, a
+// real from its leading decimal number; nothing parsable → 0; hex, "inf" and "nan" are not
+// numbers), out-of-range results saturate, a double beyond the float range rounds to the
+// nearest float or infinity, a missing or null value reads as 0, false, empty text, empty
+// list or empty dictionary.
 #pragma once
 
 #include <cstdint>

@@ -58,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"HugeNegativeRealSaturates", Value(-1e300), INT_MIN_, I64_MIN, -1e300, true},
         NumberCase{"InfinitySaturates", Value(INF), INT_MAX_, I64_MAX, INF, true},
         NumberCase{"BoolTrue", Value(true), 1, 1, 1.0, true}, NumberCase{"BoolFalse", Value(false), 0, 0, 0.0, false},
-        // text → number parses its leading decimal number
+        // text → an integer from its leading digits, a real from its leading decimal number
         NumberCase{"TextInteger", Value("42"), 42, 42, 42.0, true},
         NumberCase{"TextReal", Value("12.9"), 12, 12, 12.9, true},
         NumberCase{"TextNegativeReal", Value("-12.9"), -12, -12, -12.9, true},
         NumberCase{"TextWithSpaceAndTail", Value("  7 apples"), 7, 7, 7.0, true},
-        NumberCase{"TextExponent", Value("1e3"), 1000, 1000, 1000.0, true},
+        NumberCase{"TextExponentEndsTheInteger", Value("1e3"), 1, 1, 1000.0, true},
         NumberCase{"TextLeadingPoint", Value(".5"), 0, 0, 0.5, true},
-        NumberCase{"TextLeadingPointExponent", Value(".9e1"), 9, 9, 9.0, true},
+        NumberCase{"TextLeadingPointExponent", Value(".9e1"), 0, 0, 9.0, true},
         NumberCase{"TextSignedPlus", Value("+3"), 3, 3, 3.0, true},
         NumberCase{"TextExponentWithoutDigitsIsIgnored", Value("5e"), 5, 5, 5.0, true},
         NumberCase{"TextNotANumber", Value("abc"), 0, 0, 0.0, false},
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"TextIntegerOverflowSaturates", Value("99999999999999999999"), INT_MAX_, I64_MAX, 1e20, true},
         NumberCase{"TextNegativeOverflowSaturates", Value("-99999999999999999999"), INT_MIN_, I64_MIN, -1e20, true},
         NumberCase{"TextInt64Exact", Value("9007199254740993"), INT_MAX_, 9007199254740993, 9007199254740993.0, true},
-        NumberCase{"TextRealOverflowIsInfinite", Value("1e999"), INT_MAX_, I64_MAX, INF, true},
+        NumberCase{"TextRealOverflowIsInfinite", Value("1e999"), 1, 1, INF, true},
+        NumberCase{"TextAllWhiteSpaceSkipped", Value("\v\f\t 8"), 8, 8, 8.0, true},
         NumberCase{"TextTrue", Value("true"), 0, 0, 0.0, true}, NumberCase{"TextYes", Value("yes"), 0, 0, 0.0, true},
         NumberCase{"TextFalse", Value("false"), 0, 0, 0.0, false}, NumberCase{"TextZero", Value("0"), 0, 0, 0.0, false},
         // containers read as 0
@@ -102,6 +103,13 @@ TEST(ValueTest, NarrowingToFloatNeverOverflows)
     EXPECT_EQ(Value(-1e300).asFloat(), -std::numeric_limits<float>::infinity());
     EXPECT_EQ(Value("1e300").asFloat(), std::numeric_limits<float>::infinity());
     EXPECT_EQ(Value("0.1").asFloat(), 0.1F);
+    // The largest float survives a trip through its shortest text, and a double just past it
+    // still rounds to it.
+    const float largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(Value(largest).asString(), "3.4028235e+38");
+    EXPECT_EQ(Value(Value(largest).asString()).asFloat(), largest);
+    EXPECT_EQ(Value(3.4028235e38).asFloat(), largest);
+    EXPECT_EQ(Value(-3.4028235e38).asFloat(), -largest);
 }
 
 struct TextCase {

@@ -17,6 +17,7 @@
 #include "Platform/CrossPlatform.h"
 #include "Platform/DesktopConnection.h"
 #include "Platform/PlatformConnection.h"
+#include "core/Value.h"
 #include "io/KeyValueStore.h"
 
 namespace {
@@ -42,6 +43,7 @@ protected:
 struct IntReadCase {
     const char* stored;
     int expected;
+    long expectedLong;  // a long reads in its full width
 };
 
 // Names the case in test listings.
@@ -56,19 +58,45 @@ TEST_P(CrossPlatformIntReadTest, ReadsLeadingDecimal)
 {
     CrossPlatform::setKeychainData("Value", GetParam().stored);
     EXPECT_EQ(CrossPlatform::getIntForKey("Value", 77), GetParam().expected) << '"' << GetParam().stored << '"';
-    EXPECT_EQ(CrossPlatform::getLongForKey("Value", 77L), GetParam().expected) << '"' << GetParam().stored << '"';
+    EXPECT_EQ(CrossPlatform::getLongForKey("Value", 77L), GetParam().expectedLong) << '"' << GetParam().stored << '"';
     EXPECT_EQ(CrossPlatform::getBoolForKey("Value", true), GetParam().expected != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CrossPlatformIntReadTest,
-    ::testing::Values(IntReadCase{"42", 42}, IntReadCase{"-7", -7}, IntReadCase{"+5", 5}, IntReadCase{"  12", 12},
-                      IntReadCase{"\t\n-3x", -3}, IntReadCase{"007", 7}, IntReadCase{"3.9", 3}, IntReadCase{"1e3", 1},
-                      IntReadCase{"abc", 0}, IntReadCase{"", 0}, IntReadCase{"- 4", 0}, IntReadCase{"0x1A", 0},
-                      IntReadCase{"2", 2}, IntReadCase{"-1", -1},
-                      // Past the 32-bit range a value reads as its nearest limit instead of wrapping.
-                      IntReadCase{"99999999999", std::numeric_limits<int>::max()},
-                      IntReadCase{"-99999999999", std::numeric_limits<int>::min()}));
+    ::testing::Values(
+        IntReadCase{"42", 42, 42}, IntReadCase{"-7", -7, -7}, IntReadCase{"+5", 5, 5}, IntReadCase{"  12", 12, 12},
+        IntReadCase{"\t\n-3x", -3, -3}, IntReadCase{"007", 7, 7}, IntReadCase{"3.9", 3, 3}, IntReadCase{"1e3", 1, 1},
+        IntReadCase{"abc", 0, 0}, IntReadCase{"", 0, 0}, IntReadCase{"- 4", 0, 0}, IntReadCase{"0x1A", 0, 0},
+        IntReadCase{"2", 2, 2}, IntReadCase{"-1", -1, -1},
+        // Past a type's range a value reads as its nearest limit instead of wrapping.
+        IntReadCase{"99999999999", std::numeric_limits<int>::max(), 99999999999L},
+        IntReadCase{"-99999999999", std::numeric_limits<int>::min(), -99999999999L},
+        IntReadCase{"99999999999999999999", std::numeric_limits<int>::max(), std::numeric_limits<long>::max()},
+        IntReadCase{"-99999999999999999999", std::numeric_limits<int>::min(), std::numeric_limits<long>::min()}));
+
+// A long past 32 bits comes back as it was written, at both ends of its range.
+TEST_F(CrossPlatformFixture, LongsReadBackInTheirFullWidth)
+{
+    for (const long value :
+         {5000000000L, -5000000000L, std::numeric_limits<long>::max(), std::numeric_limits<long>::min()}) {
+        CrossPlatform::setLongForKey("Wide", value);
+        EXPECT_EQ(CrossPlatform::getLongForKey("Wide", 0L), value);
+    }
+    EXPECT_EQ(CrossPlatform::getLongForKey("Absent", 6000000000L), 6000000000L);
+}
+
+// The settings store and the configuration read numbers by one rule: any text reads as the
+// same int and the same float through both.
+TEST_F(CrossPlatformFixture, StoreAndValuesReadTextAlike)
+{
+    for (const char* text : {"3.4028235e38", "-3.4028235e38", "3.4028235677973366e38", "1e3", "12.9", " \v\f7",
+                             "99999999999", "+.5e1", "0x10", "nan", "inf", "1e-50", ""}) {
+        CrossPlatform::setKeychainData("Text", text);
+        EXPECT_EQ(CrossPlatform::getIntForKey("Text", 9), keel::Value(text).asInt()) << '"' << text << '"';
+        EXPECT_EQ(CrossPlatform::getFloatForKey("Text", 9.0F), keel::Value(text).asFloat()) << '"' << text << '"';
+    }
+}
 
 struct FloatReadCase {
     const char* stored;
