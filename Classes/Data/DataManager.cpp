@@ -333,6 +333,11 @@ Ref<DataMap> DataManager::buildDataMap(int id, const ValueMap& root, const std::
     if (!r.complete()) {
         return nullptr;
     }
+    if (numWave < 0 || numWave > DataMap::MAX_NUM_WAVE) {
+        keel::log("config: %s: key \"NumWave\" is %d, not from 0 to %d; file unusable", file.c_str(), numWave,
+                  DataMap::MAX_NUM_WAVE);
+        return nullptr;
+    }
 
     std::vector<Ref<DataPath>> paths;
     for (size_t p = 0; p < arrPath.size(); ++p) {

@@ -20,6 +20,9 @@ class DataMap : public keel::Object {
 public:
     static constexpr int MESH_COLUMNS = 128;
     static constexpr int MESH_ROWS = 107;
+    // The most waves a map may have. A count beyond it is a broken file, not a design: every
+    // walk over the waves (preloading, the lint) would run for hours.
+    static constexpr int MAX_NUM_WAVE = 1000;
 
     // The areas only fill the buildable grid and are not kept; cells of an area outside the grid
     // are ignored.

@@ -625,14 +625,20 @@ void ContentLint::checkMap(int map)
 
     // Waves 0 … NumWave − 1, and no more.
     const int numWave = d.at("NumWave").asInt();
+    const bool absurd = numWave > DataMap::MAX_NUM_WAVE;
     if (numWave < 1) {
         report(file, "NumWave", "a map needs at least one wave");
+    } else if (numWave > DataMap::MAX_NUM_WAVE) {
+        // The game refuses such a map; its waves are not walked here either.
+        report(file, "NumWave",
+               "a map has at most " + std::to_string(DataMap::MAX_NUM_WAVE) + " waves, not " + std::to_string(numWave) +
+                   " (the game refuses the map)");
     }
     const bool rocket = std::find(weapons.begin(), weapons.end(), 1) != weapons.end();
     double previousWave = 0;
     bool havePrevious = false;
     double strongest = 0;
-    for (int w = 0; w < numWave; ++w) {
+    for (int w = 0; w < (absurd ? 0 : numWave); ++w) {
         const std::string waveFile = DataManager::waveFileName(map, w);
         if (!files->exists(waveFile)) {
             report(waveFile, "-", "wave file is missing (the map has NumWave " + number(numWave) + ")");
@@ -724,7 +730,7 @@ void ContentLint::checkMap(int map)
         havePrevious = true;
         strongest = std::max(strongest, strength);
     }
-    if (files->exists(DataManager::waveFileName(map, std::max(numWave, 0)))) {
+    if (!absurd && files->exists(DataManager::waveFileName(map, std::max(numWave, 0)))) {
         report(DataManager::waveFileName(map, std::max(numWave, 0)), "-",
                "wave beyond NumWave " + number(numWave) + " would never be played");
     }

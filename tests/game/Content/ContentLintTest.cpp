@@ -5,6 +5,7 @@
 // of code whose names the lint checks.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,33 @@ TEST(ContentLintTest, TheGeneratedConfigurationIsSound)
     lint.setCodeFolders({std::string(HALYARD_TEST_FIXTURES) + "/../../Classes"});
     const std::vector<std::string> violations = lint.run();
     EXPECT_TRUE(violations.empty()) << joined(violations);
+}
+
+// A map that claims 2147483647 waves is refused at once: the lint does not walk them (which
+// would take hours), and says the game refuses the map.
+TEST(ContentLintTest, AnAbsurdWaveCountIsReportedWithoutWalkingTheWaves)
+{
+    keel::test::TempDir dir;
+    fs::copy(std::string(HALYARD_RESOURCES) + "/Config", dir.file("Config"), fs::copy_options::recursive);
+    const std::string map = dir.file("Config/Map/Map0/map0.plist");
+    std::string text;
+    {
+        std::ifstream in(map);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string key = "<key>NumWave</key>";
+    const size_t at = text.find("<integer>", text.find(key));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find("</integer>", at) + 10 - at, "<integer>2147483647</integer>");
+    std::ofstream(map, std::ios::trunc) << text;
+
+    halyard::tools::ContentLint lint(dir.path());
+    const std::vector<std::string> violations = lint.run();
+    const std::string all = joined(violations);
+    EXPECT_NE(all.find("Config/Map/Map0/map0.plist: NumWave: a map has at most 1000 waves, not 2147483647"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("Map0/wave0_"), std::string::npos) << "the waves were walked:\n" << all;
 }
 
 struct Fault {

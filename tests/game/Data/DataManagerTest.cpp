@@ -481,6 +481,70 @@ TEST(DataMapKeysTest, EveryTopLevelKeyIsRequired)
     }
 }
 
+// A wave count outside 0 … MAX_NUM_WAVE makes the map unusable, so no walk over its waves (the
+// preload list, the battle's wave clock) can run away or count below zero.
+TEST(DataMapKeysTest, AWaveCountOutOfRangeMakesTheFileUnusable)
+{
+    const struct {
+        int numWave;
+        bool usable;
+    } cases[] = {{0, true},   {DataMap::MAX_NUM_WAVE, true}, {DataMap::MAX_NUM_WAVE + 1, false}, {2147483647, false},
+                 {-1, false}, {-2147483647 - 1, false}};
+    for (const auto& c : cases) {
+        keel::LogCapture log;
+        keel::ValueMap root = wholeMap();
+        root["NumWave"] = keel::Value(c.numWave);
+        const keel::Ref<DataMap> map = DataManager::buildDataMap(8, root, "map8.plist");
+        EXPECT_EQ(static_cast<bool>(map), c.usable) << c.numWave;
+        EXPECT_EQ(log.contains("map8.plist") && log.contains("\"NumWave\" is " + std::to_string(c.numWave)), !c.usable)
+            << c.numWave;
+    }
+}
+
+// Whatever kind of record a file holds, a root that is not a dictionary gives null with a line
+// naming the file, and nothing is cached.
+struct NotADictionary {
+    const char* what;
+    std::string file;
+    std::function<bool(DataManager&)> found;
+};
+
+void PrintTo(const NotADictionary& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class DataManagerRootTest : public DataManagerTest, public ::testing::WithParamInterface<NotADictionary> {};
+
+TEST_P(DataManagerRootTest, ARootThatIsNoDictionaryGivesNull)
+{
+    const NotADictionary& c = GetParam();
+    const std::string dir = copyFixtures();
+    for (const char* root :
+         {"<array><integer>1</integer></array>", "<string>ArrTurn</string>", "<integer>7</integer>"}) {
+        fs::create_directories(fs::path(dir + "/" + c.file).parent_path());
+        std::ofstream(dir + "/" + c.file, std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" << root << "</plist>\n";
+        keel::LogCapture lines;
+        EXPECT_FALSE(c.found(*data())) << root;
+        EXPECT_TRUE(lines.contains(c.file)) << root;
+    }
+    fs::copy_file(FIXTURES + "/" + c.file, dir + "/" + c.file, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(c.found(*data())) << "a refused file was cached";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryGetter, DataManagerRootTest,
+    ::testing::Values(NotADictionary{"tower", "Config/Tower/Tower2_0.plist",
+                                     [](DataManager& d) { return d.getDataTower(2, 0) != nullptr; }},
+                      NotADictionary{"enemy", "Config/Enemy/Enemy4.plist",
+                                     [](DataManager& d) { return d.getDataEnemy(4) != nullptr; }},
+                      NotADictionary{"map", "Config/Map/Map3/map3.plist",
+                                     [](DataManager& d) { return d.getDataMap(3) != nullptr; }},
+                      NotADictionary{"wave", "Config/Map/Map3/wave3_0.plist",
+                                     [](DataManager& d) { return d.getDataWave(3, 0) != nullptr; }}),
+    [](const ::testing::TestParamInfo<NotADictionary>& p) { return std::string(p.param.what); });
+
 // A record that could not be built is not remembered: once its file appears, the next request
 // builds it. Every getter behaves so.
 struct LateFile {
