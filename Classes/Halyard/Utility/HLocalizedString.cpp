@@ -43,38 +43,33 @@ void stripTrailing(std::string& text, char c)
     text.erase(last == std::string::npos ? 0 : last + 1);
 }
 
-void expandLineBreaks(std::string& text)
+// One pass that copies the text and turns each backslash-n into a line break (replacing in
+// place would move the rest of the text at every escape: quadratic in a long value).
+std::string expandLineBreaks(const std::string& text)
 {
-    size_t at = 0;
-    while ((at = text.find("\\n", at)) != std::string::npos) {
-        text.replace(at, 2, "\n");
-        ++at;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
+    return out;
 }
 
 }  // namespace
 
-std::string HLocalizedString(const char* key, const char* /*comment*/)
+std::map<std::string, std::string> parseLocalizedStrings(const std::string& text, const std::string& key,
+                                                         std::string* lastFound)
 {
-    std::string wanted = key != nullptr ? key : "";
-    std::map<std::string, std::string>& table = localizedTable();
-    if (!table.empty()) {
-        const auto found = table.find(wanted);
-        return found != table.end() ? found->second : wanted;
+    std::map<std::string, std::string> table;
+    if (lastFound != nullptr) {
+        lastFound->clear();
     }
 
-    keel::Files* files = keel::Files::getInstance();
-    const std::string path = files->fullPath(LOCALIZED_FILE);
-    if (path.empty()) {
-        if (!reportedMissing) {
-            keel::log("localized strings: \"%s\" not found, keys are shown as they are", LOCALIZED_FILE);
-            reportedMissing = true;
-        }
-        return wanted;
-    }
-    const std::string text = files->readText(path);
-
-    std::string result;
     size_t lineStart = 0;
     while (lineStart < text.size()) {
         size_t lineEnd = text.find('\n', lineStart);
@@ -105,14 +100,37 @@ std::string HLocalizedString(const char* key, const char* /*comment*/)
         if (quote != std::string::npos) {
             value.erase(quote);
         }
-        expandLineBreaks(value);
+        value = expandLineBreaks(value);
         table.emplace(entryKey, value);
         // Intended: this first lookup answers with the last matching line while the table keeps
         // the first, so a key defined twice reads differently on the first and later lookups.
-        if (entryKey == wanted) {
-            result = value;
+        if (lastFound != nullptr && entryKey == key) {
+            *lastFound = value;
         }
     }
+    return table;
+}
+
+std::string HLocalizedString(const char* key, const char* /*comment*/)
+{
+    std::string wanted = key != nullptr ? key : "";
+    std::map<std::string, std::string>& table = localizedTable();
+    if (!table.empty()) {
+        const auto found = table.find(wanted);
+        return found != table.end() ? found->second : wanted;
+    }
+
+    keel::Files* files = keel::Files::getInstance();
+    const std::string path = files->fullPath(LOCALIZED_FILE);
+    if (path.empty()) {
+        if (!reportedMissing) {
+            keel::log("localized strings: \"%s\" not found, keys are shown as they are", LOCALIZED_FILE);
+            reportedMissing = true;
+        }
+        return wanted;
+    }
+    std::string result;
+    table = parseLocalizedStrings(files->readText(path), wanted, &result);
     if (table.empty() && !reportedEmpty) {
         keel::log("localized strings: \"%s\" has no entries, keys are shown as they are", LOCALIZED_FILE);
         reportedEmpty = true;

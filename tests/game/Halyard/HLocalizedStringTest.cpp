@@ -66,6 +66,24 @@ INSTANTIATE_TEST_SUITE_P(
                                "just words"},
                       LineCase{"text with an equals sign", "\"EQ\" = \"1 + 1 = 2\";\n", "EQ", "1 + 1 = 2"}));
 
+// A long text of escapes (and of lone backslashes between them) expands in one pass: 8 MB of
+// them take milliseconds, where expanding in place took minutes.
+TEST_F(LocalizedFixture, LongTextsOfEscapesExpandInOnePass)
+{
+    std::string escapes;
+    for (int i = 0; i < 1 << 20; ++i) {
+        escapes += "\\n\\\\nx";
+    }
+    writeFile("\"LONG\" = \"" + escapes + "\";\n\"B\" = \"b\";\n");
+    std::string expected;
+    for (int i = 0; i < 1 << 20; ++i) {
+        expected += "\n\\\nx";
+    }
+    EXPECT_EQ(HLocalizedString("LONG", ""), expected);
+    EXPECT_EQ(HLocalizedString("LONG", ""), expected);
+    EXPECT_EQ(HLocalizedString("B", ""), "b");
+}
+
 TEST_F(LocalizedFixture, FirstLookupAnswersTheLastDuplicateLaterOnesTheFirst)
 {
     writeFile("\"A\" = \"first\";\n\"B\" = \"b\";\n\"A\" = \"second\";\n");
