@@ -52,6 +52,10 @@ int DataMap::getBuildableCell(int x, int y) const
 
 bool DataMap::isBuildableCircle(const keel::Vec2& center, float radius) const
 {
+    // A negative or infinite radius is no footprint; refused before it reaches any cast to int.
+    if (!(radius >= 0.0F && std::isfinite(radius))) {
+        return false;
+    }
     const float left = std::floor(center.x - radius);
     const float right = std::ceil(center.x + radius);
     const float bottom = std::floor(center.y - radius);

@@ -89,7 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"area past the top right corner", {{120, 100, 20, 20}}, {126.0F, 105.0F}, 1.0F, true},
         CircleCase{"area from below the grid", {{-5, -5, 10, 10}}, {2.0F, 2.0F}, 1.5F, true},
         CircleCase{"not a number", {WHOLE_GRID}, {std::nanf(""), 50.0F}, 1.0F, false},
-        CircleCase{"far outside", {WHOLE_GRID}, {1e30F, 50.0F}, 1.0F, false}));
+        CircleCase{"far outside", {WHOLE_GRID}, {1e30F, 50.0F}, 1.0F, false},
+        // A radius below zero or not finite is no footprint at all, however far it lies from the
+        // range of the cell indices (a float past -2^31 once became an out-of-range int).
+        CircleCase{"radius 0 on buildable ground", {WHOLE_GRID}, {50.5F, 50.5F}, 0.0F, true},
+        CircleCase{"negative radius", {WHOLE_GRID}, {50.5F, 50.5F}, -1.0F, false},
+        CircleCase{"radius below -2^31", {WHOLE_GRID}, {50.5F, 50.5F}, -3e9F, false},
+        CircleCase{"radius minus infinity", {WHOLE_GRID}, {50.5F, 50.5F}, -std::numeric_limits<float>::infinity(),
+                   false},
+        CircleCase{"radius infinity", {WHOLE_GRID}, {50.5F, 50.5F}, std::numeric_limits<float>::infinity(), false},
+        CircleCase{"radius not a number", {WHOLE_GRID}, {50.5F, 50.5F}, std::nanf(""), false}));
 
 TEST(DataMapGridTest, AreasPastTheGridMarkOnlyTheirCellsInsideIt)
 {
