@@ -92,6 +92,11 @@ int CurlTransfer::onProgress(void* self, int64_t downloadTotal, int64_t download
     return 0;
 }
 
+void CurlTransfer::initGlobal()
+{
+    initCurlOnce();
+}
+
 CurlTransfer::Result CurlTransfer::run()
 {
     initCurlOnce();

@@ -28,6 +28,12 @@ public:
     // Bytes received so far and the announced total (0 when unknown).
     using Progress = std::function<void(int64_t received, int64_t total)>;
 
+    // libcurl's one-time set-up (and its TLS library's). Clients and downloaders do it on the
+    // thread that makes them, before any worker of theirs starts, as libcurl asks: the TLS
+    // library then registers its exit handler before the worker pools do theirs, so at exit it
+    // runs after every worker has stopped, and no worker's TLS state is left behind.
+    static void initGlobal();
+
     CurlTransfer(const std::string& url, const TransferOptions& options);
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;

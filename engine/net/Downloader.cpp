@@ -28,6 +28,13 @@ void postToMain(std::function<void()> work)
     Application::getInstance()->getScheduler().performInMainThread(std::move(work));
 }
 
+// The options of a new downloader, taken once libcurl is set up (before its workers).
+TransferOptions optionsOnceCurlIsReady(const TransferOptions& options)
+{
+    CurlTransfer::initGlobal();
+    return options;
+}
+
 std::string systemError(const std::string& what, const std::string& path)
 {
     return what + " " + path + ": " + std::strerror(errno);
@@ -52,7 +59,7 @@ bool writeAll(int fd, const char* data, size_t size)
 }  // namespace
 
 Downloader::Downloader(const TransferOptions& options, size_t concurrency)
-    : options_(options), shared_(std::make_shared<Shared>()), pool_(concurrency, MAX_QUEUED)
+    : options_(optionsOnceCurlIsReady(options)), shared_(std::make_shared<Shared>()), pool_(concurrency, MAX_QUEUED)
 {}
 
 Downloader::~Downloader()

@@ -16,6 +16,13 @@ void postToMain(std::function<void()> work)
     Application::getInstance()->getScheduler().performInMainThread(std::move(work));
 }
 
+// The alive flag of a new client, made once libcurl is set up (before the client's workers).
+std::shared_ptr<bool> aliveOnceCurlIsReady()
+{
+    CurlTransfer::initGlobal();
+    return std::make_shared<bool>(true);
+}
+
 }  // namespace
 
 HttpClient* HttpClient::getInstance()
@@ -24,7 +31,7 @@ HttpClient* HttpClient::getInstance()
     return instance;
 }
 
-HttpClient::HttpClient(size_t threads) : alive_(std::make_shared<bool>(true)), pool_(threads, MAX_QUEUED) {}
+HttpClient::HttpClient(size_t threads) : alive_(aliveOnceCurlIsReady()), pool_(threads, MAX_QUEUED) {}
 
 HttpClient::~HttpClient()
 {
