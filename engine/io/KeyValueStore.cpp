@@ -88,6 +88,23 @@ bool queryText(sqlite3* db, const char* sql, std::string& out, std::string& why)
     return true;
 }
 
+// A path as the path part of an SQLite file: URI ("%", "?" and "#" escaped).
+std::string uriPath(const std::string& path)
+{
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[static_cast<unsigned char>(c) >> 4U];
+            out += hex[static_cast<unsigned char>(c) & 0x0FU];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 Value columnValue(sqlite3_stmt* stmt)
 {
     switch (sqlite3_column_type(stmt, 0)) {
@@ -137,7 +154,12 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path)
     bool locked = false;
     for (;;) {
         if (open(path_, why)) {
-            persistent_ = true;
+            writable_ = sqlite3_db_readonly(db_, "main") == 0;
+            if (!writable_) {
+                log("KeyValueStore: store \"%s\" is read-only; it is read as it is and values written this run are "
+                    "kept in memory",
+                    path_.c_str());
+            }
             return;
         }
         // A lock held elsewhere says nothing about the file: it is never a reason to move it.
@@ -155,20 +177,23 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path)
             path_.c_str(), why.c_str(), aside.c_str());
         std::string again;
         if (open(path_, again)) {
-            persistent_ = true;
+            writable_ = sqlite3_db_readonly(db_, "main") == 0;
             return;
         }
         why = again;
         close();
     }
+    // A sound file that cannot be written where it lies (a read-only folder) is still read.
+    std::string readOnly;
+    if (!locked && openReadOnly(readOnly)) {
+        log("KeyValueStore: cannot write to store \"%s\" (%s); it is read as it is and values written this run are "
+            "kept in memory",
+            path_.c_str(), why.c_str());
+        return;
+    }
+    close();
     log("KeyValueStore: cannot use store \"%s\" (%s); settings are kept in memory for this run", path_.c_str(),
         why.c_str());
-    std::string memory;
-    if (!open(":memory:", memory)) {
-        close();
-        log("KeyValueStore: not even an in-memory store for \"%s\" (%s); settings are not kept", path_.c_str(),
-            memory.c_str());
-    }
 }
 
 KeyValueStore::~KeyValueStore()
@@ -186,12 +211,11 @@ bool KeyValueStore::open(const std::string& file, std::string& why)
     sqlite3_extended_result_codes(db_, 1);
     // Another process (a tool, a second copy) may hold the lock for a moment.
     sqlite3_busy_timeout(db_, 5000);
-    const bool memory = file == ":memory:";
     std::string mode;
     if (!queryText(db_, "PRAGMA journal_mode=WAL", mode, why)) {
         return false;
     }
-    if (!memory && mode != "wal") {
+    if (mode != "wal") {
         why = "journal mode " + mode + " instead of wal";
         return false;
     }
@@ -206,17 +230,57 @@ bool KeyValueStore::open(const std::string& file, std::string& why)
         why = "quick_check: " + check;
         return false;
     }
-    if (!exec(db_, "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", why)) {
+    // A file SQLite could only open for reading already has its table (or holds nothing).
+    if (sqlite3_db_readonly(db_, "main") == 0 &&
+        !exec(db_, "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", why)) {
         return false;
     }
-    if (sqlite3_prepare_v2(db_, "SELECT value FROM entries WHERE key = ?1", -1, &select_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)", -1, &upsert_, nullptr) !=
+    if (sqlite3_prepare_v2(db_, "SELECT value FROM entries WHERE key = ?1", -1, &select_, nullptr) != SQLITE_OK) {
+        // A read-only file without the table is an empty store.
+        if (sqlite3_db_readonly(db_, "main") != 0) {
+            return true;
+        }
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)", -1, &upsert_, nullptr) !=
             SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &delete_, nullptr) != SQLITE_OK) {
+        // Read-only: only reading was asked for.
+        if (sqlite3_db_readonly(db_, "main") != 0) {
+            return true;
+        }
         why = sqlite3_errmsg(db_);
         return false;
     }
     return true;
+}
+
+// Opens the store for reading only: as a plain read-only connection (which reads the
+// write-ahead log too) and, where even that needs files the folder cannot take, as an
+// immutable file.
+bool KeyValueStore::openReadOnly(std::string& why)
+{
+    const std::string immutable = "file:" + uriPath(path_) + "?immutable=1";
+    for (const std::string& name : {path_, immutable}) {
+        close();
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI;
+        if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+            continue;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        std::string check;
+        if (!queryText(db_, "PRAGMA quick_check", check, why) || check != "ok") {
+            continue;
+        }
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM entries WHERE key = ?1", -1, &select_, nullptr) != SQLITE_OK) {
+            select_ = nullptr;  // no table yet: an empty store
+        }
+        return true;
+    }
+    close();
+    return false;
 }
 
 void KeyValueStore::close()
@@ -256,9 +320,18 @@ bool KeyValueStore::moveAside(std::string& asidePath)
     return true;
 }
 
+bool KeyValueStore::isPersistent() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writable_ && unsaved_.empty();
+}
+
 Value KeyValueStore::get(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) {
+        return kept->second;
+    }
     if (select_ == nullptr) {
         return {};
     }
@@ -267,8 +340,10 @@ Value KeyValueStore::get(const std::string& key) const
     const int rc = sqlite3_step(select_);
     if (rc == SQLITE_ROW) {
         value = columnValue(select_);
-    } else if (rc != SQLITE_DONE) {
+    } else if (rc != SQLITE_DONE && !reportedReadError_) {
+        // Once: a store that fails to read would otherwise say so on every read of every frame.
         log("KeyValueStore: cannot read \"%s\" from \"%s\": %s", key.c_str(), path_.c_str(), sqlite3_errmsg(db_));
+        reportedReadError_ = true;
     }
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
@@ -311,17 +386,8 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
     return v.isNull() ? defaultValue : v.asString();
 }
 
-bool KeyValueStore::write(const std::string& key, const Value& value)
+bool KeyValueStore::bindAndStep(const std::string& key, const Value& value, std::string& why)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ == nullptr) {
-        return false;
-    }
-    std::string why;
-    if (!exec(db_, "BEGIN IMMEDIATE", why)) {
-        log("KeyValueStore: cannot write \"%s\" to \"%s\": %s", key.c_str(), path_.c_str(), why.c_str());
-        return false;
-    }
     sqlite3_stmt* stmt = value.isNull() ? delete_ : upsert_;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     switch (value.getType()) {
@@ -346,18 +412,63 @@ bool KeyValueStore::write(const std::string& key, const Value& value)
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
         why = sqlite3_errmsg(db_);
-        std::string ignored;
-        exec(db_, "ROLLBACK", ignored);
-        log("KeyValueStore: cannot write \"%s\" to \"%s\": %s", key.c_str(), path_.c_str(), why.c_str());
-        return false;
-    }
-    if (!exec(db_, "COMMIT", why)) {
-        std::string ignored;
-        exec(db_, "ROLLBACK", ignored);
-        log("KeyValueStore: cannot commit \"%s\" to \"%s\": %s", key.c_str(), path_.c_str(), why.c_str());
         return false;
     }
     return true;
+}
+
+bool KeyValueStore::commit(const std::vector<std::pair<std::string, Value>>& values, std::string& why)
+{
+    if (db_ == nullptr || !writable_ || upsert_ == nullptr || delete_ == nullptr) {
+        why = "not open for writing";
+        return false;
+    }
+    if (!exec(db_, "BEGIN IMMEDIATE", why)) {
+        return false;
+    }
+    bool stored = true;
+    // What is kept in memory first, so that the newer values of this write win.
+    for (const auto& [key, value] : unsaved_) {
+        stored = stored && bindAndStep(key, value, why);
+    }
+    for (const auto& [key, value] : values) {
+        stored = stored && bindAndStep(key, value, why);
+    }
+    if (stored && exec(db_, "COMMIT", why)) {
+        return true;
+    }
+    std::string ignored;
+    exec(db_, "ROLLBACK", ignored);
+    return false;
+}
+
+bool KeyValueStore::setValues(const std::vector<std::pair<std::string, Value>>& values)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string why;
+    if (commit(values, why)) {
+        if (!unsaved_.empty()) {
+            log("KeyValueStore: \"%s\" can be written again; the %zu values kept in memory are stored", path_.c_str(),
+                unsaved_.size());
+            unsaved_.clear();
+        }
+        return true;
+    }
+    // One line when the trouble begins (a store read-only from the start said so when opened).
+    if (unsaved_.empty() && writable_) {
+        log("KeyValueStore: cannot write to \"%s\" (%s); values written from now on are kept in memory for this run "
+            "until a write succeeds",
+            path_.c_str(), why.c_str());
+    }
+    for (const auto& [key, value] : values) {
+        unsaved_[key] = value;
+    }
+    return false;
+}
+
+bool KeyValueStore::write(const std::string& key, const Value& value)
+{
+    return setValues({{key, value}});
 }
 
 bool KeyValueStore::setBool(const std::string& key, bool value)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,9 +12,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "HeadlessApp.h"
 #include "TempDir.h"
 #include "core/Log.h"
@@ -417,9 +420,220 @@ TEST(KeyValueStoreTest, UnusableLocationFallsBackToMemory)
     EXPECT_TRUE(log.contains("plain-file/settings.sqlite"));
     EXPECT_TRUE(log.contains("in memory"));
     EXPECT_EQ(log.lines().size(), 1U);
-    ASSERT_TRUE(store.setBool("CanPlaySound", false));
+    // Not stored, so the set says false; the value is kept for this run all the same.
+    EXPECT_FALSE(store.setBool("CanPlaySound", false));
     EXPECT_FALSE(store.getBool("CanPlaySound", true));
+    EXPECT_EQ(log.lines().size(), 1U);
     EXPECT_EQ(std::filesystem::file_size(dir.file("plain-file")), 10U);  // nothing was moved or overwritten
+}
+
+// A store that exists but cannot be written where it lies. Each case prepares the folder with
+// a store holding Level 4 (and leaves the folder as the player's system would), then an
+// unprivileged child opens it: one log line naming the file, the old values are read, and what
+// the run writes reads back for the rest of the run without another line. The file itself is
+// left as it was.
+struct ReadOnlyCase {
+    const char* name;
+    void (*prepare)(const test::TempDir& dir, const std::string& path);
+    const char* logged;  // the log line says this
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyValueStoreReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(KeyValueStoreReadOnlyTest, ReadsWhatIsThereAndKeepsNewValuesInMemory)
+{
+    const ReadOnlyCase& c = GetParam();
+    test::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    {
+        KeyValueStore store(path);
+        ASSERT_TRUE(store.setInt("Level", 4));
+        ASSERT_TRUE(store.setString("Score3", "12"));
+    }
+    test::giveToChild(dir.path());
+    EXPECT_TRUE(test::runInChild(
+        [&]() {
+            c.prepare(dir, path);
+            LogCapture log;
+            KeyValueStore store(path);
+            EXPECT_FALSE(store.isPersistent());
+            ASSERT_EQ(log.lines().size(), 1U);
+            EXPECT_TRUE(log.contains(path));
+            EXPECT_TRUE(log.contains(c.logged)) << log.lines()[0];
+            EXPECT_EQ(store.getInt("Level"), 4);
+            EXPECT_EQ(store.getString("Score3"), "12");
+            EXPECT_FALSE(store.setInt("Level", 5));
+            EXPECT_FALSE(store.setValues({{"Score4", Value(9)}, {"Score3", Value()}}));
+            EXPECT_EQ(store.getInt("Level"), 5);
+            EXPECT_EQ(store.getInt("Score4"), 9);
+            EXPECT_FALSE(store.contains("Score3"));
+            EXPECT_EQ(log.lines().size(), 1U) << log.lines().back();
+            ::chmod(dir.path().c_str(), 0755);
+        },
+        test::ChildOptions::asUnprivileged()));
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    KeyValueStore reopened(path);
+    EXPECT_EQ(reopened.getInt("Level"), 4);
+    EXPECT_EQ(reopened.getString("Score3"), "12");
+    EXPECT_FALSE(reopened.contains("Score4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KeyValueStoreReadOnlyTest,
+    ::testing::Values(ReadOnlyCase{"ReadOnlyFile",
+                                   [](const test::TempDir&, const std::string& p) { ::chmod(p.c_str(), 0444); },
+                                   "is read-only"},
+                      ReadOnlyCase{"ReadOnlyFolder",
+                                   [](const test::TempDir& d, const std::string&) { ::chmod(d.path().c_str(), 0555); },
+                                   "cannot write to store"},
+                      ReadOnlyCase{"ReadOnlyFileAndFolder",
+                                   [](const test::TempDir& d, const std::string& p) {
+                                       ::chmod(p.c_str(), 0444);
+                                       ::chmod(d.path().c_str(), 0555);
+                                   },
+                                   "cannot write to store"}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& p) { return std::string(p.param.name); });
+
+// Values that only reached the write-ahead log (the writer was killed before any checkpoint)
+// are read when the store, its log and its folder have since become read-only.
+TEST(KeyValueStoreTest, ReadOnlyFolderStillReadsTheWriteAheadLog)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        KeyValueStore store(path);
+        const bool stored = store.setInt("Level", 6) && store.setInt("Star2", 3);
+        ::kill(::getpid(), stored ? SIGKILL : SIGTERM);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    test::giveToChild(dir.path());
+    EXPECT_TRUE(test::runInChild(
+        [&]() {
+            for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+                ::chmod(file.c_str(), 0444);
+            }
+            ::chmod(dir.path().c_str(), 0555);
+            LogCapture log;
+            KeyValueStore store(path);
+            EXPECT_EQ(store.getInt("Level"), 6);
+            EXPECT_EQ(store.getInt("Star2"), 3);
+            EXPECT_EQ(log.lines().size(), 1U);
+            ::chmod(dir.path().c_str(), 0755);
+        },
+        test::ChildOptions::asUnprivileged()));
+}
+
+// A full disk, made by a file-size limit: writes fail from some point on. From there values are
+// kept in memory (one log line), every value whose set returned true is in the file, and once the
+// disk has room again the next write stores everything kept in memory as well.
+TEST(KeyValueStoreTest, FullDiskKeepsValuesInMemoryUntilAWriteSucceeds)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    {
+        KeyValueStore store(path);
+        ASSERT_TRUE(store.setInt("Level", 1));
+    }
+    int stored = 0;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_TRUE(test::runInChild(
+        [&]() {
+            LogCapture log;
+            KeyValueStore store(path);
+            int firstFailure = -1;
+            for (int i = 0; i < 400; ++i) {
+                const bool ok =
+                    store.setString("k" + std::to_string(i), std::string(500, static_cast<char>('a' + i % 26)));
+                if (ok && firstFailure < 0) {
+                    ::write(fds[1], &i, sizeof i);
+                } else if (!ok && firstFailure < 0) {
+                    firstFailure = i;
+                }
+            }
+            ASSERT_GE(firstFailure, 0) << "the limit never bit";
+            ASSERT_EQ(log.lines().size(), 1U);
+            EXPECT_TRUE(log.contains(path) && log.contains("kept in memory")) << log.lines()[0];
+            for (int i = 0; i < 400; ++i) {
+                ASSERT_EQ(store.getString("k" + std::to_string(i)), std::string(500, static_cast<char>('a' + i % 26)));
+            }
+            EXPECT_FALSE(store.isPersistent());
+            // Room again: the next write stores it and everything kept in memory.
+            test::setMaxFileBytes(-1);
+            EXPECT_TRUE(store.setInt("Level", 2));
+            EXPECT_TRUE(store.isPersistent());
+            EXPECT_EQ(log.lines().size(), 2U);
+            EXPECT_TRUE(log.contains("can be written again"));
+        },
+        test::ChildOptions::withMaxFileBytes(48 * 1024)));
+    ::close(fds[1]);
+    int reported = 0;
+    while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported)) {
+        stored = reported + 1;
+    }
+    ::close(fds[0]);
+    EXPECT_GT(stored, 0);
+    KeyValueStore reopened(path);
+    EXPECT_EQ(reopened.getInt("Level"), 2);
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_EQ(reopened.getString("k" + std::to_string(i)), std::string(500, static_cast<char>('a' + i % 26)));
+    }
+}
+
+// Several keys as one transaction: a writer killed at any moment leaves all of a group or none.
+TEST(KeyValueStoreTest, SigkillDuringAGroupOfWritesLeavesAllOrNone)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    for (int round = 0; round < 4; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            KeyValueStore store(path);
+            for (int i = store.getInt("Level") + 1;; ++i) {
+                if (!store.setValues({{"Level", Value(i)}, {"Score", Value(i * 7)}, {"Star", Value(i % 4)}})) {
+                    ::_exit(3);
+                }
+                if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
+                    ::_exit(4);
+                }
+            }
+        }
+        ::close(fds[1]);
+        int last = -1;
+        int reported = 0;
+        while (last < 30 * (round + 1) &&
+               ::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported)) {
+            last = reported;
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported)) {
+            last = reported;
+        }
+        ::close(fds[0]);
+        KeyValueStore store(path);
+        const int level = store.getInt("Level");
+        EXPECT_TRUE(level == last || level == last + 1) << level << " after " << last;
+        EXPECT_EQ(store.getInt("Score"), level * 7);
+        EXPECT_EQ(store.getInt("Star"), level % 4);
+    }
 }
 
 TEST(KeyValueStoreTest, EngineStoreLivesInTheWritableDir)
