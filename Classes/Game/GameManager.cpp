@@ -1,6 +1,9 @@
 #include "Game/GameManager.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Battle/ObjectManager.h"
 #include "BuildSettings.h"
@@ -222,14 +225,23 @@ void GameManager::endGame(int map, bool win)
         return;
     }
     setState(GameState::WIN);
-    if (level == map && map <= LAST_MAP - 1) {
-        setLevel(map + 1);
+    const DataMap* dataMap = DataManager::getInstance()->getDataMap(map);
+    if (dataMap == nullptr) {
+        // Without the map's starting health there are no stars to give (any score would be
+        // three): nothing of the win is stored.
+        keel::log("endGame: map %d has no record; the win is not scored", map);
+        gui->guiWin->showGUI(map, 0, 0);
+        return;
     }
     const int score = computeScore(gui->guiControl->getHealth(), rewardCount);
-    const DataMap* dataMap = DataManager::getInstance()->getDataMap(map);
-    const int star = computeStar(score, dataMap != nullptr ? dataMap->getHealth() : 0);
-    CrossPlatform::setIntForKey(mapKey("Score", map), score);
-    CrossPlatform::setIntForKey(mapKey("Star", map), star);
+    const int star = computeStar(score, dataMap->getHealth());
+    std::vector<std::pair<std::string, int>> record = {{mapKey("Score", map), score}, {mapKey("Star", map), star}};
+    if (level == map && map <= LAST_MAP - 1) {
+        level = map + 1;
+        record.emplace_back("Level", level);
+    }
+    // One write: whenever the game is stopped, the score, the stars and the unlocked map agree.
+    CrossPlatform::setIntsForKeys(record);
     gui->guiWin->showGUI(map, score, star);
 }
 

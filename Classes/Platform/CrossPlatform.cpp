@@ -94,6 +94,16 @@ void CrossPlatform::setLongForKey(std::string key, long value)
     setKeychainData(std::move(key), HUtility::toString(value));
 }
 
+void CrossPlatform::setIntsForKeys(const std::vector<std::pair<std::string, int>>& values)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    texts.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        texts.emplace_back(key, HUtility::toString(value));
+    }
+    getConnection()->storeAllDataInCloud(texts);
+}
+
 bool CrossPlatform::getBoolForKey(std::string key, bool defaultValue)
 {
     return getIntForKey(std::move(key), defaultValue ? 1 : 0) != 0;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/PlatformConnection.h"
 #include "Platform/ShareTarget.h"
@@ -41,6 +43,9 @@ public:
     static void setBoolForKey(std::string key, bool value);
     static float getFloatForKey(std::string key, float defaultValue);
     static void setFloatForKey(std::string key, float value);
+    // Several int writes as one change: on a store that can, after a crash either all of them
+    // are stored or none (a win's score, stars and unlocked map).
+    static void setIntsForKeys(const std::vector<std::pair<std::string, int>>& values);
 
     // --- platform queries ------------------------------------------------------------
     static bool isIOS();

@@ -52,6 +52,16 @@ void DesktopConnection::storeDataInCloud(const std::string& key, const std::stri
     store->setString(key, value);
 }
 
+void DesktopConnection::storeAllDataInCloud(const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::vector<std::pair<std::string, keel::Value>> texts;
+    texts.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        texts.emplace_back(key, keel::Value(value));
+    }
+    store->setValues(texts);
+}
+
 int64_t DesktopConnection::getCurrentTime()
 {
     return static_cast<int64_t>(std::time(nullptr));

@@ -28,6 +28,8 @@ public:
 
     std::string getDataInCloud(const std::string& key, const std::string& defaultValue) override;
     void storeDataInCloud(const std::string& key, const std::string& value) override;
+    // In one transaction of the store.
+    void storeAllDataInCloud(const std::vector<std::pair<std::string, std::string>>& values) override;
 
     bool isAndroid() override { return false; }
     std::string getIMEI() override { return std::string(); }

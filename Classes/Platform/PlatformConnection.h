@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace keel {
 class Node;
@@ -19,6 +21,14 @@ public:
     virtual std::string getDataInCloud(const std::string& key, const std::string& defaultValue) = 0;
     // Replaces the stored text; the next read returns it.
     virtual void storeDataInCloud(const std::string& key, const std::string& value) = 0;
+    // Replaces several stored texts as one change: a store that can (the desktop's) keeps all of
+    // them or none across a crash. By default they are stored one by one, in order.
+    virtual void storeAllDataInCloud(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        for (const auto& [key, value] : values) {
+            storeDataInCloud(key, value);
+        }
+    }
 
     virtual bool isAndroid() = 0;
     virtual std::string getIMEI() = 0;

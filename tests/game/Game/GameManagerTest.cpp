@@ -507,6 +507,23 @@ TEST_F(BootedGame, ASecondWorseWinOverwritesScoreAndStars)
     EXPECT_EQ(CrossPlatform::getIntForKey("Star2", -1), 0);
 }
 
+// Without a record there is no starting health to measure the score against (any score would
+// be three stars): such a win is shown but nothing of it is stored.
+TEST_F(FlowScreens, AWinOnAMapWithoutARecordIsNotScored)
+{
+    boot();
+    gui()->guiControl->setHealth(20, false);
+    ASSERT_EQ(DataManager::getInstance()->getDataMap(42), nullptr);
+    game()->endGame(42, true);
+    EXPECT_EQ(game()->getState(), GameState::WIN);
+    EXPECT_TRUE(headless.log().contains("map 42 has no record"));
+    EXPECT_TRUE(gui()->guiWin->isShown());
+    for (const char* key : {"Score42", "Star42", "Level"}) {
+        EXPECT_EQ(CrossPlatform::getKeychainData(key, "none"), "none") << key;
+    }
+    EXPECT_EQ(game()->getLevel(), 0);
+}
+
 TEST_F(FlowScreens, ALossShowsTheLoseScreenAndStoresNothing)
 {
     boot();
