@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../game/StandInSounds.h"
 #include "AppDelegate.h"
 #include "ChildProcess.h"
 #include "Data/DataManager.h"
@@ -40,7 +39,6 @@ public:
     explicit LaunchedGame(const std::string& dataDir)
     {
         keel::AudioEngine::getInstance()->useRecordingBackend();
-        useStandInSounds(sounds, HALYARD_RESOURCES);
         keel::Files::getInstance()->setWritableDir(dataDir);
         headless.app().setDelegate(&delegate);
         launched = delegate.onLaunched();
@@ -66,7 +64,6 @@ public:
     }
 
     keel::test::HeadlessApp headless{1280, 720, HALYARD_RESOURCES};
-    keel::test::TempDir sounds;
     AppDelegate delegate;
     bool launched = false;
 };

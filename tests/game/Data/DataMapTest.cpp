@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"radius 0 on buildable ground", {WHOLE_GRID}, {50.5F, 50.5F}, 0.0F, true},
         CircleCase{"negative radius", {WHOLE_GRID}, {50.5F, 50.5F}, -1.0F, false},
         CircleCase{"radius below -2^31", {WHOLE_GRID}, {50.5F, 50.5F}, -3e9F, false},
-        CircleCase{"radius minus infinity", {WHOLE_GRID}, {50.5F, 50.5F}, -std::numeric_limits<float>::infinity(),
-                   false},
+        CircleCase{
+            "radius minus infinity", {WHOLE_GRID}, {50.5F, 50.5F}, -std::numeric_limits<float>::infinity(), false},
         CircleCase{"radius infinity", {WHOLE_GRID}, {50.5F, 50.5F}, std::numeric_limits<float>::infinity(), false},
         CircleCase{"radius not a number", {WHOLE_GRID}, {50.5F, 50.5F}, std::nanf(""), false}));
 
