@@ -115,17 +115,34 @@ double roadDistance(const std::vector<std::vector<keel::Vec2>>& cellLines, doubl
     return best;
 }
 
-void pine(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light)
+// A pine from above: four tiers of boughs, each turned a little from the one below and lighter
+// towards the top; with `snow`, the upper tiers carry snow.
+void pine(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light, bool snow = false)
 {
     cairo_arc(cr, x + r * 0.25, y + r * 0.3, r, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
     cairo_fill(cr);
-    for (int layer = 0; layer < 3; ++layer) {
-        const double rr = r * (1.0 - layer * 0.28);
-        star(cr, x, y, rr, rr * 0.62, 8);
-        setColour(cr, dark.mix(light, layer / 2.5));
-        cairo_fill(cr);
+    const Colour white{0.93, 0.96, 0.98, 1};
+    for (int tier = 0; tier < 4; ++tier) {
+        const double rr = r * (1.0 - tier * 0.22);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, tier * 0.35);
+        star(cr, 0, 0, rr, rr * 0.6, 9);
+        cairo_restore(cr);
+        Colour tone = dark.mix(light, tier / 3.5);
+        if (snow && tier >= 1) {
+            tone = tone.mix(white, 0.25 + tier * 0.18);
+        }
+        setColour(cr, tone);
+        cairo_fill_preserve(cr);
+        setColour(cr, dark.shade(-0.3).withAlpha(0.5));
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
     }
+    cairo_arc(cr, x, y, r * 0.12, 0, 2 * M_PI);
+    setColour(cr, snow ? white : light.shade(0.2));
+    cairo_fill(cr);
 }
 
 void rock(cairo_t* cr, Scatter& rnd, double x, double y, double r, const Colour& base)
@@ -359,7 +376,7 @@ void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, d
                 rock(cr, rnd, px(x), py(y), r * 0.8, dark);
             } else {
                 if (i % 2 == 0) {
-                    pine(cr, px(x), py(y), r, c.colour("forest.dark"), mark);
+                    pine(cr, px(x), py(y), r, c.colour("forest.dark"), c.colour("forest.light"), true);
                 } else {
                     rock(cr, rnd, px(x), py(y), r * 0.7, dark);
                 }

@@ -61,6 +61,7 @@
 #include "core/Log.h"
 #include "event/InputDispatcher.h"
 #include "io/Files.h"
+#include "net/HttpClient.h"
 #include "render/ImageCodec.h"
 #include "render/headless/HeadlessBackend.h"
 #include "scene/Node.h"
@@ -466,5 +467,7 @@ int main(int argc, char** argv)
     game->endGame(18, false);
     step(90);
     failures += capture(out, "lose", suffix);
+    // The cross-promotion requests' worker ends before the program does.
+    keel::HttpClient::getInstance()->shutdown();
     return failures == 0 ? 0 : 1;
 }
