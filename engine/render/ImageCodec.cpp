@@ -173,12 +173,28 @@ std::vector<uint8_t> ImageCodec::encodePng(const Image& image)
         }
         pixels = straight.data();
     }
+    // A picture without any transparency is written without its alpha channel (a quarter
+    // fewer bytes to compress: a battlefield ground is one); reading gives the same pixels.
+    bool opaque = true;
+    for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) {
+        opaque = image.rgba[i] == 255;
+    }
+    std::vector<uint8_t> rgb;
+    if (opaque) {
+        rgb.resize(image.rgba.size() / 4 * 3);
+        for (size_t p = 0, q = 0; p + 3 < image.rgba.size(); p += 4, q += 3) {
+            rgb[q] = pixels[p];
+            rgb[q + 1] = pixels[p + 1];
+            rgb[q + 2] = pixels[p + 2];
+        }
+        pixels = rgb.data();
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
+    png.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
     if (png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr) == 0) {
         log("ImageCodec: PNG encoding failed (%s)", png.message);

@@ -107,16 +107,29 @@ std::vector<uint8_t> jpegClaiming(uint16_t width, uint16_t height)
 
 TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel)
 {
-    const Image original = gradient(7, 5);
-    const std::vector<uint8_t> png = ImageCodec::encodePng(original);
-    ASSERT_FALSE(png.empty());
-    EXPECT_EQ(ImageCodec::sniff(png.data(), png.size()), ImageCodec::Format::PNG);
-    const Image decoded = ImageCodec::decode(png.data(), png.size(), "round.png");
-    ASSERT_TRUE(decoded.isValid());
-    EXPECT_EQ(decoded.width, 7);
-    EXPECT_EQ(decoded.height, 5);
-    EXPECT_FALSE(decoded.premultiplied);
-    EXPECT_EQ(decoded.rgba, original.rgba);
+    Image opaque = gradient(7, 5);
+    for (size_t i = 3; i < opaque.rgba.size(); i += 4) {
+        opaque.rgba[i] = 255;
+    }
+    // A picture with transparency keeps its alpha channel; an opaque one is written without
+    // (colour type 6 or 2 in the header), and both read back as they were.
+    const struct {
+        const char* name;
+        Image original;
+        uint8_t colourType;
+    } cases[] = {{"translucent", gradient(7, 5), 6}, {"opaque", opaque, 2}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> png = ImageCodec::encodePng(c.original);
+        ASSERT_GT(png.size(), 26U) << c.name;
+        EXPECT_EQ(ImageCodec::sniff(png.data(), png.size()), ImageCodec::Format::PNG) << c.name;
+        EXPECT_EQ(png[25], c.colourType) << c.name;
+        const Image decoded = ImageCodec::decode(png.data(), png.size(), "round.png");
+        ASSERT_TRUE(decoded.isValid()) << c.name;
+        EXPECT_EQ(decoded.width, 7) << c.name;
+        EXPECT_EQ(decoded.height, 5) << c.name;
+        EXPECT_FALSE(decoded.premultiplied) << c.name;
+        EXPECT_EQ(decoded.rgba, c.original.rgba) << c.name;
+    }
 }
 
 TEST(ImageCodecTest, PremultipliedImagesAreWrittenStraight)
