@@ -13,7 +13,7 @@
 // halyard_shots --check <out dir>
 //     fails when a capture is blank (one colour nearly everywhere) or the same as another.
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +53,7 @@
 #include "Game/GameUtility.h"
 #include "Halyard/HLayer.h"
 #include "Halyard/HLayerMgr.h"
+#include "Halyard/HSheetAnimation.h"
 #include "Halyard/Utility/HUtility.h"
 #include "Platform/CrossPlatform.h"
 #include "app/Application.h"
