@@ -165,12 +165,42 @@ void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, doub
             roundRect(cr, swing - 0.2, side * 0.74 * heavy - 0.13, side > 0 ? 0.85 : 0.45, 0.26, 0.1);
             part(cr, c, side > 0 ? c.colour("metal.mid") : base.shade(-0.15), swing, side * 0.74 * heavy, 0.3);
         }
-        cairo_save(cr);
-        cairo_scale(cr, 0.42, 0.64 * heavy);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
+        // The torso: a trooper's is an oval, a brute's a broad oval under heavy shoulder
+        // plates, a walker's a squared cockpit with missile pods on its shoulders.
+        if (kind == 7) {
+            roundRect(cr, -0.42, -0.6 * heavy, 0.84, 1.2 * heavy, 0.22);
+        } else {
+            cairo_save(cr);
+            cairo_scale(cr, kind == 4 ? 0.5 : 0.42, 0.64 * heavy);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+        }
         part(cr, c, base, 0, 0, 0.7 * heavy);
-        if (kind == 7 || kind == 4) {
+        if (kind == 4) {
+            for (int side = -1; side <= 1; side += 2) {
+                cairo_arc(cr, -0.08, side * 0.6 * heavy, 0.27, 0, 2 * M_PI);
+                part(cr, c, base.shade(-0.25), -0.08, side * 0.6 * heavy, 0.27);
+                cairo_arc(cr, -0.08, side * 0.6 * heavy, 0.08, 0, 2 * M_PI);
+                setColour(cr, c.colour("metal.light"));
+                cairo_fill(cr);
+            }
+        }
+        if (kind == 7) {
+            for (int side = -1; side <= 1; side += 2) {
+                roundRect(cr, -0.3, side * 0.72 * heavy - 0.17, 0.5, 0.34, 0.08);
+                part(cr, c, c.colour("metal.dark"), -0.05, side * 0.72 * heavy, 0.3);
+                for (int tube = -1; tube <= 1; ++tube) {
+                    cairo_arc(cr, 0.12, side * 0.72 * heavy + tube * 0.1, 0.04, 0, 2 * M_PI);
+                    setColour(cr, c.colour("tone.red").shade(0.3));
+                    cairo_fill(cr);
+                }
+            }
+            for (int stripe = 0; stripe < 3; ++stripe) {
+                cairo_rectangle(cr, -0.36 + stripe * 0.12, -0.45 * heavy, 0.06, 0.9 * heavy);
+            }
+            setColour(cr, c.colour("hazard").withAlpha(0.85));
+            cairo_fill(cr);
+        } else if (kind == 4) {
             cairo_rectangle(cr, -0.36, -0.08, 0.42, 0.16);
             setColour(cr, c.colour("hazard"));
             cairo_fill(cr);
