@@ -1,9 +1,7 @@
 // The player's progress outlives the program: one run of the game wins a map and quits, the next
 // run starts on the same data folder and finds the next map open and the score and stars kept.
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -34,10 +32,10 @@ int runGame(const std::string& dataDir, const std::function<bool()>& play)
             AppDelegate delegate;
             headless.app().setDelegate(&delegate);
             ok = delegate.onLaunched();
-            // The splash preloads in the background, then hands over to the world map.
+            // The splash preloads in the background (each frame waits for it), then hands over
+            // to the world map.
             for (int frame = 0; frame < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++frame) {
                 headless.step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             ok = ok && GUIManager::getInstance()->guiWorldMap->isShown() && play();
         }

@@ -53,6 +53,9 @@ void HeadlessApp::useResources(const std::string& dir)
 void HeadlessApp::step(int frames, float dt)
 {
     for (int i = 0; i < frames; ++i) {
+        // Every background picture asked for before this frame is decoded by now, so its
+        // completion arrives in this frame: what a test sees never hangs on how busy the machine is.
+        TextureCache::getInstance()->waitForWorker();
         backend_.advance(dt);
         app().stepFrame(dt);
     }

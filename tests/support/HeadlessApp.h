@@ -35,6 +35,8 @@ public:
     Application& app() { return *Application::getInstance(); }
     Scene* scene() { return scene_.get(); }
 
+    // Before each frame the texture cache's worker is waited for: a background load asked for
+    // before a frame completes in it, however slow the machine.
     void step(int frames = 1, float dt = FRAME);
     // Steps frames of dt until `seconds` have passed (the last frame may be shorter).
     void advance(float seconds, float dt = FRAME);

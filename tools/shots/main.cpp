@@ -20,7 +20,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -64,6 +63,7 @@
 #include "io/Files.h"
 #include "net/HttpClient.h"
 #include "render/ImageCodec.h"
+#include "render/TextureCache.h"
 #include "render/headless/HeadlessBackend.h"
 #include "scene/Node.h"
 
@@ -73,25 +73,25 @@ namespace {
 
 keel::HeadlessBackend backend;
 
+// Frames of 1/60 s. Each first waits for the pictures being loaded in the background, so the
+// loading screens see them arrive at the same frame however busy the machine is, and every run
+// captures the same moments.
 void step(int frames)
 {
     keel::Application* app = keel::Application::getInstance();
     for (int i = 0; i < frames; ++i) {
+        keel::TextureCache::getInstance()->waitForWorker();
         backend.advance(1.0 / 60.0);
         app->stepFrame(1.0F / 60.0F);
     }
 }
 
-// Steps frames until `done` (background loads finish through the main-thread queue, so the
-// loop gives them a moment), for at most about a minute of game time.
+// Steps frames until `done`, for at most about a minute of game time.
 template <class Condition>
 bool stepUntil(Condition done)
 {
     for (int frame = 0; frame < 4000 && !done(); ++frame) {
         step(1);
-        if (frame % 8 == 7) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     return done();
 }

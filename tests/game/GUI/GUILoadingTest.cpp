@@ -123,7 +123,7 @@ TEST_F(FlowScreens, TheSplashHandsOverToTheWorldMapOnce)
     boot(false);
     ASSERT_TRUE(gui()->guiSplash->isShown());
     EXPECT_EQ(gui()->guiSplash->getParent(), HLayerMgr::getInstance()->getLayer(3));
-    ASSERT_TRUE(stepUntilLoaded([this]() { return !gui()->guiSplash->isShown(); }));
+    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
     EXPECT_EQ(shownText(gui()->guiSplash.get()), "Loading 100%");
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
     const size_t homeMusic = recorder->getEvents().size();
@@ -203,7 +203,7 @@ TEST_F(FlowScreens, ALoadingScreenShownWhileAnEarlierLoadRunsWaitsForIt)
     bool allThere = false;
     game()->gotoMap(0);
     EXPECT_TRUE(headless.log().contains("loading waits for the previous load"));
-    ASSERT_TRUE(stepUntilLoaded([&]() {
+    ASSERT_TRUE(stepUntil([&]() {
         if (game()->getState() != GameState::NONE) {
             return true;
         }
@@ -223,7 +223,7 @@ TEST_F(FlowScreens, TheLateEndOfAnEarlierShowingsLoadIsNotTakenForTheNext)
 {
     boot();
     // The splash's own load over, whenever it gave up waiting for it.
-    ASSERT_TRUE(stepUntilLoaded([]() { return HUtility::getInstance()->getNumImageAsync() == 0; }));
+    ASSERT_TRUE(stepUntil([]() { return HUtility::getInstance()->getNumImageAsync() == 0; }));
     GUILoadingMap* screen = gui()->guiLoadingMap.get();
     int first = 0;
     screen->showGUI([&first]() { ++first; }, {"Map/bg.jpg"});
@@ -236,7 +236,7 @@ TEST_F(FlowScreens, TheLateEndOfAnEarlierShowingsLoadIsNotTakenForTheNext)
     int second = 0;
     screen->showGUI([&second]() { ++second; }, {"GUISplash/Loading.jpg"});
     const size_t before = headless.log().count("finish loading");
-    ASSERT_TRUE(stepUntilLoaded([&second]() { return second == 1; }));
+    ASSERT_TRUE(stepUntil([&second]() { return second == 1; }));
     // Only the second showing's own load ended it, at 100.
     EXPECT_EQ(headless.log().count("finish loading"), before + 1);
     EXPECT_EQ(shownText(screen), "Loading 100%");

@@ -4,9 +4,6 @@
 // map.
 #pragma once
 
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
@@ -15,7 +12,6 @@
 #include "HeadlessApp.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
-#include "render/TextureCache.h"
 
 class BootedGame : public ::testing::Test {
 protected:
@@ -34,26 +30,13 @@ protected:
         }
     }
 
-    // Steps frames (background loads complete through the main-thread queue) until `done`, for
-    // at most a generous number of frames.
+    // Steps frames until `done`, for at most a generous number of frames. Each frame first waits
+    // for the background picture loads asked for so far (HeadlessApp::step), so a load takes no
+    // game time however busy the machine, and a loading screen never gives up waiting at 70 %.
     template <class Condition>
     bool stepUntil(Condition done)
     {
         for (int frame = 0; frame < 5000 && !done(); ++frame) {
-            headless.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
-    // The same, but every background load queued so far is finished before each frame, so a
-    // load takes no game time however busy the machine: for tests whose outcome depends on
-    // the pictures arriving before a loading screen gives up waiting at 70 %.
-    template <class Condition>
-    bool stepUntilLoaded(Condition done)
-    {
-        for (int frame = 0; frame < 5000 && !done(); ++frame) {
-            keel::TextureCache::getInstance()->waitForWorker();
             headless.step();
         }
         return done();

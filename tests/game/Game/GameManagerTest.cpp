@@ -105,7 +105,7 @@ TEST_F(BootedGame, LaunchPreloadsAndShowsTheSplashThenTheWorldMap)
                                                  "Audio/BtnPlay.wav", "Audio/BtnTouch.wav", "Audio/Beep.wav"}));
     EXPECT_FALSE(gui()->guiWorldMap->isShown());
 
-    ASSERT_TRUE(stepUntilLoaded([this]() { return !gui()->guiSplash->isShown(); }));
+    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
     EXPECT_EQ(game()->getState(), GameState::NONE);
     EXPECT_EQ(game()->getLevel(), 0);
@@ -126,7 +126,7 @@ TEST_F(BootedGame, TheLoadingSheetComesAtOnceTheGameSheetWithTheWorldMap)
     // The splash needs the loading sheet while it is up; the game's sheet waits for startGame.
     EXPECT_TRUE(frames->isSheetLoaded("PackContent/Loading.plist"));
     EXPECT_FALSE(frames->isSheetLoaded("PackContent/Graphic.plist"));
-    ASSERT_TRUE(stepUntilLoaded([this]() { return !gui()->guiSplash->isShown(); }));
+    ASSERT_TRUE(stepUntil([this]() { return !gui()->guiSplash->isShown(); }));
     EXPECT_TRUE(frames->isSheetLoaded("PackContent/Graphic.plist"));
     EXPECT_TRUE(gui()->guiWorldMap->isShown());
 }
@@ -258,7 +258,7 @@ TEST_F(BootedGame, GotoMapHidesTheHomeScreensAndLoadsTheMap)
     EXPECT_EQ(game()->getState(), GameState::NONE);
 
     // The map is entered once loading completes, while the doors still cover it.
-    ASSERT_TRUE(stepUntilLoaded([this]() { return game()->getState() != GameState::NONE; }));
+    ASSERT_TRUE(stepUntil([this]() { return game()->getState() != GameState::NONE; }));
     EXPECT_TRUE(gui()->guiLoadingMap->isShown());
     for (const std::string& name : pictures) {
         EXPECT_NE(textures->findTexture(name), nullptr) << name;

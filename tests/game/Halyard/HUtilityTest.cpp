@@ -1,7 +1,5 @@
-#include <chrono>
 #include <climits>
 #include <ostream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -306,12 +304,13 @@ namespace {
 
 class HUtilityPreloadTest : public ::testing::Test {
 protected:
+    // Frames until `done`: each frame first waits for the texture cache's worker, so a
+    // handful of frames is enough for any batch.
     template <class Condition>
     bool stepUntil(Condition done)
     {
-        for (int frame = 0; frame < 3000 && !done(); ++frame) {
+        for (int frame = 0; frame < 60 && !done(); ++frame) {
             headless.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
