@@ -196,8 +196,11 @@ void Scheduler::compact()
 
 void Scheduler::performInMainThread(std::function<void()> work)
 {
-    const std::lock_guard<std::mutex> lock(queueMutex_);
-    queue_.push_back(std::move(work));
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(std::move(work));
+    }
+    queued_.notify_all();
 }
 
 void Scheduler::drainMainThreadQueue()
@@ -226,6 +229,12 @@ size_t Scheduler::pendingMainThreadWork() const
 {
     const std::lock_guard<std::mutex> lock(queueMutex_);
     return queue_.size();
+}
+
+bool Scheduler::waitForMainThreadWork(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    return queued_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
 }
 
 }  // namespace keel

@@ -5,7 +5,9 @@
 // their own timer included.
 #pragma once
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -60,6 +62,9 @@ public:
     // Drops everything queued without running it (an engine reset between tests).
     void discardMainThreadQueue();
     size_t pendingMainThreadWork() const;
+    // Blocks until work is queued or `timeout` has passed; whether work is waiting. For loops
+    // that step frames while a transfer runs: they wake when its completion is posted.
+    bool waitForMainThreadWork(std::chrono::milliseconds timeout) const;
 
 private:
     struct UpdateEntry {
@@ -92,6 +97,7 @@ private:
     bool hasRemoved_ = false;
 
     mutable std::mutex queueMutex_;
+    mutable std::condition_variable queued_;
     std::deque<std::function<void()>> queue_;
 };
 

@@ -4,6 +4,8 @@
 // partial or temporary file while an older file at the target stays as it was; downloads run
 // side by side; call-backs come on the main thread and never after the downloader is gone.
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,15 +65,22 @@ protected:
             res.set_content(pattern(100'000), "application/octet-stream");
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            // 5 pieces of 10 000 bytes, 150 ms apart: long enough for progress reports between.
-            res.set_content_provider(50'000, "application/octet-stream",
-                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset > 0) {
-                                             server.stall(0.15);
-                                         }
-                                         const std::string piece = pattern(50'000).substr(offset, 10'000);
-                                         return sink.write(piece.data(), piece.size());
-                                     });
+            // 5 pieces of 10 000 bytes, 150 ms apart (more than the reports' interval). From the
+            // third on a piece waits until the main thread has had a report of the one before,
+            // so however slow the machine the pieces never arrive together.
+            res.set_content_provider(
+                50'000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    const auto before = static_cast<int64_t>(offset) - 10'000;
+                    for (int i = 0; offset >= 20'000 && i < 6000 && slowReported.load() <= before && !server.stopping();
+                         ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    if (offset > 0) {
+                        server.stall(0.15);
+                    }
+                    const std::string piece = pattern(50'000).substr(offset, 10'000);
+                    return sink.write(piece.data(), piece.size());
+                });
         });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -119,7 +128,9 @@ protected:
     std::unique_ptr<Downloader> makeDownloader(long totalTimeoutMs = 0, long lowSpeedSeconds = 30)
     {
         TransferOptions options = TransferOptions::forDownloads();
-        options.connectTimeoutMs = 2000;
+        // Far beyond what a loaded machine needs on loopback: only the tests of the time limits
+        // have a transfer run out of time.
+        options.connectTimeoutMs = 60'000;
         options.totalTimeoutMs = totalTimeoutMs;
         options.lowSpeedSeconds = lowSpeedSeconds;
         options.maxBodyBytes = CAP;
@@ -140,6 +151,9 @@ protected:
             EXPECT_EQ(succeeded.count(task.identifier), 0U) << "progress after success";
             lastProgress[task.identifier] = downloaded;
             progress[task.identifier].push_back({downloaded, total});
+            if (task.identifier == "slow") {
+                slowReported = downloaded;
+            }
         });
         return downloader;
     }
@@ -150,6 +164,7 @@ protected:
     test::LoopbackServer server;
     test::TempDir dir;
     std::atomic<int> pairArrived{0};
+    std::atomic<int64_t> slowReported{0};  // the last progress of "slow" the main thread had
     std::map<std::string, Downloader::Task> succeeded;
     std::map<std::string, std::string> failed;
     std::map<std::string, int64_t> lastProgress;
@@ -196,12 +211,14 @@ TEST_F(DownloaderTest, FailuresLeaveNoFileAndKeepTheOldOne)
         std::string errorPart;
     };
     const std::vector<Case> cases = {
-        {server.url("/missing"), "HTTP status 404"}, {server.url("/cut"), "transfer closed"},
-        {server.url("/big"), "reply larger than"},   {server.url("/to-file"), "not supported"},
-        {server.url("/stall"), "timed out"},         {refused, "connect"},
+        {server.url("/missing"), "HTTP status 404"},
+        {server.url("/cut"), "transfer closed"},
+        {server.url("/big"), "reply larger than"},
+        {server.url("/to-file"), "not supported"},
+        {refused, "connect"},
         {"ftp://127.0.0.1/file", "not supported"},
     };
-    auto downloader = makeDownloader(1000);
+    auto downloader = makeDownloader();
     for (size_t i = 0; i < cases.size(); ++i) {
         // Every other target already holds an older file, which a failure must not touch.
         const std::string target = dir.file("target" + std::to_string(i));
@@ -227,6 +244,17 @@ TEST_F(DownloaderTest, FailuresLeaveNoFileAndKeepTheOldOne)
     }
     std::sort(expectedFiles.begin(), expectedFiles.end());
     EXPECT_EQ(filesIn(dir.path()), expectedFiles) << "a partial or temporary file was left";
+}
+
+TEST_F(DownloaderTest, ADownloadPastTheTotalTimeFailsAndKeepsTheOldFile)
+{
+    auto downloader = makeDownloader(1000);  // the server stalls for 10 s
+    dir.write("target", "old");
+    downloader->download(server.url("/stall"), dir.file("target"), "late");
+    ASSERT_TRUE(test::stepUntil(app, [&] { return finished() == 1; }));
+    EXPECT_NE(failed["late"].find("timed out"), std::string::npos) << failed["late"];
+    EXPECT_EQ(readFile(dir.file("target")), "old");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"target"});
 }
 
 TEST_F(DownloaderTest, ADownloadsOwnCapHoldsBelowTheDownloaders)

@@ -3,6 +3,7 @@
 // and completions delivered on the main thread only.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -68,9 +69,11 @@ protected:
         });
         server.start();
 
+        // Budgets far beyond what a loaded machine needs on loopback: only the timeout test
+        // below has a transfer run out of time.
         TransferOptions options;
-        options.connectTimeoutMs = 2000;
-        options.totalTimeoutMs = 1000;
+        options.connectTimeoutMs = 60'000;
+        options.totalTimeoutMs = 60'000;
         options.maxBodyBytes = CAP;
         client.setOptions(options);
     }
@@ -136,7 +139,6 @@ TEST_F(HttpClientTest, EveryRequestIsAnsweredOnceOnTheMainThread)
     const std::vector<Case> cases = {
         {server.url("/ok"), true, 200, "hello", ""},
         {server.url("/missing"), false, 404, "nope", "HTTP status 404"},
-        {server.url("/stall"), false, -1, "", "timed out"},
         {server.url("/exact"), true, 200, std::string(CAP, 'x'), ""},
         {server.url("/big"), false, -1, "", "reply larger than"},
         {server.url("/big-chunked"), false, -1, "", "reply larger than"},
@@ -176,6 +178,17 @@ TEST_F(HttpClientTest, EveryRequestIsAnsweredOnceOnTheMainThread)
             EXPECT_EQ(app.log().count("http: GET " + c.url + " failed"), 1U);
         }
     }
+}
+
+TEST_F(HttpClientTest, ARequestPastTheTotalTimeIsAnsweredAsTimedOut)
+{
+    TransferOptions hasty;
+    hasty.totalTimeoutMs = 1000;  // the server stalls for 10 s
+    client.setOptions(hasty);
+    const Outcome got = fetchAll({server.url("/stall")}).at(server.url("/stall"));
+    EXPECT_FALSE(got.succeeded);
+    EXPECT_NE(got.error.find("timed out"), std::string::npos) << got.error;
+    EXPECT_EQ(stalled.load(), 1);
 }
 
 TEST_F(HttpClientTest, ARequestsOwnCapHoldsBelowTheClients)
@@ -231,10 +244,7 @@ TEST_F(HttpClientTest, CompletionWaitsForTheMainThreadQueue)
 
     // The worker finishes and queues the completion; nothing runs until the frame drains it.
     auto& scheduler = app.app().getScheduler();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (scheduler.pendingMainThreadWork() == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(scheduler.waitForMainThreadWork(std::chrono::minutes(1)));
     ASSERT_EQ(scheduler.pendingMainThreadWork(), 1U);
     EXPECT_FALSE(called);
     app.step();

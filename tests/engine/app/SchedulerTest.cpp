@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -320,6 +321,23 @@ TEST(SchedulerTest, MainThreadQueueTakesWorkFromManyThreadsAndRunsItInOrderNextF
         EXPECT_EQ(i, next[t]) << "thread " << t;
         next[t] = i + 1;
     }
+}
+
+TEST(SchedulerTest, AWaitForMainThreadWorkWakesWhenAWorkerPostsAndTimesOutOtherwise)
+{
+    test::HeadlessApp headless;
+    Scheduler& scheduler = headless.app().getScheduler();
+    EXPECT_FALSE(scheduler.waitForMainThreadWork(std::chrono::milliseconds(1)));
+
+    std::thread worker([&scheduler] { scheduler.performInMainThread([] {}); });
+    // Far longer than any machine takes to post: the wait ends when the work is queued.
+    EXPECT_TRUE(scheduler.waitForMainThreadWork(std::chrono::minutes(2)));
+    worker.join();
+    EXPECT_EQ(scheduler.pendingMainThreadWork(), 1U);
+    // Work already waiting answers at once.
+    EXPECT_TRUE(scheduler.waitForMainThreadWork(std::chrono::milliseconds(0)));
+    headless.step();
+    EXPECT_FALSE(scheduler.waitForMainThreadWork(std::chrono::milliseconds(0)));
 }
 
 TEST(SchedulerTest, QueueDrainsFirstInTheFrameAndWorkPostedByWorkWaits)

@@ -11,6 +11,7 @@
 #include "GUI/GUIAds.h"
 #include "Halyard/HLayerMgr.h"
 #include "LoopbackServer.h"
+#include "StepUntil.h"
 #include "TestPictures.h"
 #include "render/ImageCodec.h"
 
@@ -48,7 +49,8 @@ TEST_F(HomePromotion, EachHomeShowingPromotesTheNextApplicationOverTheWorldMap)
 {
     boot(false);
     ads()->setServerAddress(server.url(""));
-    ASSERT_TRUE(stepUntil([this]() { return ads()->isShown() && ads()->isVisible(); }));
+    // The panel waits on the server's answers: frames that wait for them as they come.
+    ASSERT_TRUE(keel::test::stepUntil(headless, [this]() { return ads()->isShown() && ads()->isVisible(); }));
     EXPECT_EQ(ads()->getLink(), "https://reef.example/");
     // Drawn over the home screen on the screens' layer.
     const HLayer* screens = HLayerMgr::getInstance()->getLayer(2);
@@ -67,7 +69,7 @@ TEST_F(HomePromotion, EachHomeShowingPromotesTheNextApplicationOverTheWorldMap)
 
     playMap(0);
     game()->goHome();
-    ASSERT_TRUE(stepUntil([this]() { return ads()->isVisible(); }));
+    ASSERT_TRUE(keel::test::stepUntil(headless, [this]() { return ads()->isVisible(); }));
     EXPECT_EQ(ads()->getLink(), "https://harbor.example/");
 }
 
