@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include "TempDir.h"
 #include "core/Log.h"
 #include "render/ImageCodec.h"
 
@@ -230,7 +231,8 @@ TEST(ImageCodecTest, LimitsAreTheCallersToChoose)
 
 TEST(ImageCodecTest, SavePngWritesAFileThatReadsBack)
 {
-    const std::string path = ::testing::TempDir() + "/keel_saved.png";
+    const test::TempDir folder;
+    const std::string path = folder.file("saved.png");
     const Image original = gradient(3, 3);
     ASSERT_TRUE(ImageCodec::savePng(original, path));
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
+#include "TempDir.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
 #include "render/PvrCcz.h"
@@ -38,20 +39,15 @@ protected:
     void SetUp() override
     {
         cache_->reset();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("keel_textures_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        // A folder of its own: a fixed name would be shared with the same test of another
+        // checkout running at the same time.
+        dir_ = std::filesystem::path(temp_.path()).parent_path();
         write("red.png", ImageCodec::encodePng(solid(4, 2, 255, 0, 0)));
         write("green.png", ImageCodec::encodePng(solid(3, 3, 0, 255, 0)));
         write("packed.pvr.ccz", PvrCcz::write(solid(5, 6, 0, 0, 255), KEY));
         write("garbage.png", {1, 2, 3, 4, 5});
     }
-    void TearDown() override
-    {
-        TextureCache::getInstance()->waitForWorker();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { TextureCache::getInstance()->waitForWorker(); }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -62,6 +58,7 @@ protected:
 
     test::HeadlessApp headless_;
     TextureCache* cache_ = TextureCache::getInstance();
+    test::TempDir temp_;
     std::filesystem::path dir_;
 };
 
