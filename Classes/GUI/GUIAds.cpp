@@ -171,6 +171,9 @@ void GUIAds::finishDownloadImage(keel::Node* /*node*/, const std::string& path)
     if (!isInitialized() || picture == nullptr || closeButton == nullptr) {
         return;  // the components were cleared meanwhile; the next showing asks again
     }
+    if (!isShown()) {
+        return;  // the home screen was left meanwhile; the file is kept for the next showing
+    }
     if (keel::TextureCache::getInstance()->addImage(path) == nullptr) {
         // Not a picture (the cache has logged why): the panel stays hidden, and the file goes so
         // that a later showing does not take it for a finished download.

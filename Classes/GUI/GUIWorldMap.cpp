@@ -75,6 +75,14 @@ void GUIWorldMap::showGUI()
     GUIManager::getInstance()->guiAds->showGUI();
 }
 
+void GUIWorldMap::onHideGUI()
+{
+    GUIAds* ads = GUIManager::getInstance()->guiAds.get();
+    if (ads->isShown()) {
+        ads->hideGUI(false);
+    }
+}
+
 void GUIWorldMap::onTouchImage(HImage* image, keel::Touch* /*touch*/)
 {
     switch (image->tag) {

@@ -2,7 +2,8 @@
 // past its edges) with the map nodes on top, the ruler, the title bar, the more-games tab and
 // the settings button. Every showing starts the home music, refreshes the nodes from the
 // stored progress, selects the highest open map, opens its information bar, scrolls it into
-// view and shows the cross-promotion panel. Shown on layer 2.
+// view and shows the cross-promotion panel, which goes when the home screen goes. Shown on
+// layer 2.
 #pragma once
 
 #include "GUI/ContainerWorldMap.h"
@@ -22,6 +23,9 @@ public:
     void initGUI() override;
     void updateOrientationChanged() override;
     void showGUI();
+    // Leaving the home screen takes its cross-promotion panel along, so a picture that arrives
+    // later does not come up over the battle.
+    void onHideGUI() override;
     void onTouchImage(HImage* image, keel::Touch* touch) override;
 
     void scrollViewDidScroll(keel::ScrollView* view) override;

@@ -2,6 +2,7 @@
 // next promoted application from the server, over the world map, and a touch on its picture
 // opens its link while the home screen stays.
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ protected:
             keel::ImageCodec::encodePng(keel::test::solidImage(400, 300, {20, 90, 160, 255}));
         picture.assign(bytes.begin(), bytes.end());
         server.server().Get(R"(/icons/.*)", [this](const httplib::Request&, httplib::Response& response) {
+            for (int wait = 0; holdPictures && wait < 2000 && !server.stopping(); ++wait) {
+                server.stall(0.01);
+            }
             response.set_content(picture, "image/png");
         });
         reply = R"([{"is_active":true,"parket_name":"com.example.harbor","icon_link":")" +
@@ -43,6 +47,7 @@ protected:
     keel::test::LoopbackServer server;
     std::string picture;
     std::string reply;
+    std::atomic<bool> holdPictures{false};  // the server keeps the pictures back while set
 };
 
 TEST_F(HomePromotion, EachHomeShowingPromotesTheNextApplicationOverTheWorldMap)
@@ -70,6 +75,28 @@ TEST_F(HomePromotion, EachHomeShowingPromotesTheNextApplicationOverTheWorldMap)
     playMap(0);
     game()->goHome();
     ASSERT_TRUE(keel::test::stepUntil(headless, [this]() { return ads()->isVisible(); }));
+    EXPECT_EQ(ads()->getLink(), "https://harbor.example/");
+}
+
+// A picture that arrives once the player has left the home screen for a battle is not shown over
+// the battle; the next showing of the home screen brings the panel up again.
+TEST_F(HomePromotion, APictureArrivingAfterTheHomeScreenWasLeftStaysOffTheBattle)
+{
+    holdPictures = true;
+    boot(false);
+    ads()->setServerAddress(server.url(""));
+    ASSERT_TRUE(
+        keel::test::stepUntil(headless, [this]() { return headless.log().contains("start downloading file"); }));
+    playMap(0);
+    EXPECT_FALSE(ads()->isShown());
+    holdPictures = false;
+    ASSERT_TRUE(keel::test::stepUntil(headless, [this]() { return headless.log().contains("download finished"); }));
+    headless.step(5);
+    EXPECT_FALSE(ads()->isShown());
+    EXPECT_TRUE(gui()->guiControl->isShown());
+
+    game()->goHome();
+    ASSERT_TRUE(keel::test::stepUntil(headless, [this]() { return ads()->isShown() && ads()->isVisible(); }));
     EXPECT_EQ(ads()->getLink(), "https://harbor.example/");
 }
 
