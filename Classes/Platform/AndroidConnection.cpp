@@ -281,10 +281,10 @@ void AndroidConnection::shareScore(const std::string& message, const std::string
               {&message, &link, &picturePath});
 }
 
-void AndroidConnection::showLeaderboard()
+bool AndroidConnection::showLeaderboard()
 {
     JavaCall call(LEADERBOARD_CLASS, "showLeaderboard", "(Ljava/lang/String;)V");
-    call.callVoid({argument(call.text(HLocalizedString(LEADERBOARD_ID_KEY, "")))});
+    return call.callVoid({argument(call.text(HLocalizedString(LEADERBOARD_ID_KEY, "")))});
 }
 
 void AndroidConnection::reportScore(int score)

@@ -46,8 +46,8 @@ public:
     void logGoogleAnalytic(const std::string& category, const std::string& action, const std::string& label) override;
 
     void shareScore(const std::string& message, const std::string& link, const std::string& picturePath) override;
-    // The board is the localized "ANDROID_LEADERBOARD_ID".
-    void showLeaderboard() override;
+    // The board is the localized "ANDROID_LEADERBOARD_ID"; true once the Java side took the call.
+    bool showLeaderboard() override;
     void reportScore(int score) override;
     void openLink(const std::string& url) override;
     void sendMail(const std::string& recipient, const std::string& subject, const std::string& body) override;

@@ -207,9 +207,9 @@ void CrossPlatform::onCompletedShare(bool success, ShareTarget target)
     GameManager::getInstance()->onCompletedShare(success, target);
 }
 
-void CrossPlatform::showLeaderboard()
+bool CrossPlatform::showLeaderboard()
 {
-    getConnection()->showLeaderboard();
+    return getConnection()->showLeaderboard();
 }
 
 void CrossPlatform::reportScore(int score, std::string /*boardId*/)

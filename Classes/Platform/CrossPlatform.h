@@ -70,7 +70,8 @@ public:
     // A non-empty picture name is taken from the writable directory.
     static void shareScore(std::string message, std::string link, std::string pictureName);
     static void onCompletedShare(bool success, ShareTarget target);
-    static void showLeaderboard();
+    // True when the device was asked to show the board.
+    static bool showLeaderboard();
     static void reportScore(int score, std::string boardId);
     static void authenticateLocalPlayer();
     static void onFinishAuthenLocalPlayer(bool success, std::string name, std::string id, std::string avatar);

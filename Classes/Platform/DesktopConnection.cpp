@@ -105,9 +105,10 @@ void DesktopConnection::shareScore(const std::string& message, const std::string
               picturePath.c_str());
 }
 
-void DesktopConnection::showLeaderboard()
+bool DesktopConnection::showLeaderboard()
 {
     keel::log("leaderboards are not available on the desktop");
+    return false;
 }
 
 void DesktopConnection::reportScore(int score)

@@ -47,7 +47,8 @@ public:
     void logGoogleAnalytic(const std::string& category, const std::string& action, const std::string& label) override;
 
     void shareScore(const std::string& message, const std::string& link, const std::string& picturePath) override;
-    void showLeaderboard() override;
+    // False: the desktop has no leaderboard.
+    bool showLeaderboard() override;
     void reportScore(int score) override;
     // Only http and https URLs are opened; anything else is refused with a log line.
     void openLink(const std::string& url) override;

@@ -45,7 +45,8 @@ public:
                                    const std::string& label) = 0;
 
     virtual void shareScore(const std::string& message, const std::string& link, const std::string& picturePath) = 0;
-    virtual void showLeaderboard() = 0;
+    // True when the board was asked to show.
+    virtual bool showLeaderboard() = 0;
     virtual void reportScore(int score) = 0;
     virtual void openLink(const std::string& url) = 0;
     virtual void sendMail(const std::string& recipient, const std::string& subject, const std::string& body) = 0;

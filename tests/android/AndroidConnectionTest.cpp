@@ -92,11 +92,7 @@ const std::vector<Operation>& connectionOperations()
 const std::vector<Operation>& leaderboardOperations()
 {
     static const std::vector<Operation> operations = {
-        {"showLeaderboard",
-         [](AndroidConnection& c) {
-             c.showLeaderboard();
-             return std::string();
-         }},
+        {"showLeaderboard", [](AndroidConnection& c) { return text(c.showLeaderboard()); }},
         {"reportScore",
          [](AndroidConnection& c) {
              c.reportScore(-5);
@@ -151,7 +147,7 @@ TEST_F(AndroidConnectionTest, EveryOperationCallsItsJavaMethodWithItsArgumentsIn
         {"rateApp", nullptr, nullptr, "rateApp()", ""},
         {"showApps", nullptr, nullptr, "showApps()", ""},
         // The board comes from the localisation file; the score arrives as a 64-bit -5.
-        {"showLeaderboard", nullptr, nullptr, "showLeaderboard(halyard_board)", ""},
+        {"showLeaderboard", nullptr, nullptr, "showLeaderboard(halyard_board)", "true"},
         {"reportScore", nullptr, nullptr, "submitScore(halyard_board|-5)", ""},
     };
     AndroidConnection connection;
@@ -222,6 +218,7 @@ TEST_F(AndroidConnectionTest, AThrowingMethodIsLoggedClearedAndTheNextCallWorks)
         {"showInterstitial", "showAdmobInterstitial", "false", "false"},
         {"logGoogleAnalytic", "logGoogleAnalytic", "", ""},
         {"submitScore", "reportScore", "", ""},
+        {"showLeaderboard", "showLeaderboard", "false", "true"},
     };
     AndroidConnection connection;
     for (const Case& c : cases) {
@@ -394,9 +391,8 @@ TEST_P(AndroidConnectionDefaultsTest, EveryOperationFallsBackToItsDefault)
         EXPECT_EQ(takeCalls(), "") << "a method of another signature was called";
         EXPECT_FALSE(env->ExceptionCheck());
     } else {
-        for (const Operation& op : leaderboardOperations()) {
-            EXPECT_EQ(op.run(connection), "");
-        }
+        EXPECT_EQ(operation("showLeaderboard").run(connection), "false");
+        EXPECT_EQ(operation("reportScore").run(connection), "");
     }
     // The typed reads over a store that cannot be reached give 0 and false, whatever the default.
     EXPECT_EQ(CrossPlatform::getIntForKey("Level", 5), 0);

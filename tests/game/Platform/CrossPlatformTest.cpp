@@ -161,7 +161,7 @@ public:
     void shareScore(const std::string& /*message*/, const std::string& /*link*/,
                     const std::string& /*picturePath*/) override
     {}
-    void showLeaderboard() override {}
+    bool showLeaderboard() override { return false; }
     void reportScore(int /*score*/) override {}
     void openLink(const std::string& /*url*/) override {}
     void sendMail(const std::string& /*recipient*/, const std::string& /*subject*/,
