@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,49 @@ TEST_F(FlowScreens, RateOpensTheStoreOnceAndForLaterNothingIsStored)
     EXPECT_EQ(device->take(), std::vector<std::string>{"rate"});
     EXPECT_TRUE(CrossPlatform::getBoolForKey("Rate", false));
     EXPECT_EQ(heard(), std::vector<std::string>{"effect Audio/BtnTouch.wav"});
+}
+
+// Both message dialogs: the title 70 under the dialog's top edge, the message on its centre and
+// the two buttons side by side 150 under the centre, in both window shapes.
+TEST_F(FlowScreens, RateAndExitDialogsLayTheirTextsAndButtonsOutOnTheDialog)
+{
+    const struct {
+        const char* name;
+        bool rate;  // the rate dialog, else the exit confirmation
+        int left;   // tag of the button left of the centre line
+        int right;  // and right of it
+        float gap;  // from the centre line to each
+    } dialogs[] = {{"rate", true, GUIRate::TAG_LATER, GUIRate::TAG_RATE, 20.0F},
+                   {"exit", false, GUIExitGame::TAG_OK, GUIExitGame::TAG_CANCEL, 5.0F}};
+    boot();
+    for (const auto& [w, h] : {std::make_pair(1280, 720), std::make_pair(1024, 768)}) {
+        useWindow(w, h);
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(std::string(d.name) + " " + std::to_string(h));
+            HBaseGUI* screen = nullptr;
+            if (d.rate) {
+                gui()->guiRate->showGUI();
+                screen = gui()->guiRate.get();
+            } else {
+                gui()->guiExitGame->showGUI("Leave?");
+                screen = gui()->guiExitGame.get();
+            }
+            const keel::Rect dialog = screen->getImage(0)->getBoundingBox();
+            EXPECT_NEAR(dialog.getMidX(), visible().width / 2.0F, 0.01F);
+            EXPECT_NEAR(dialog.getMidY(), visible().height / 2.0F, 0.01F);
+            const keel::Rect title = screen->getLabels()[0]->getBoundingBox();
+            EXPECT_NEAR(title.getMidX(), dialog.getMidX(), 0.01F);
+            EXPECT_NEAR(title.getMaxY(), dialog.getMaxY() - 70.0F, 0.01F);
+            EXPECT_EQ(screen->getLabels()[1]->getPosition(), keel::Vec2(dialog.getMidX(), dialog.getMidY()));
+            const keel::Rect left = screen->getImage(d.left)->getBoundingBox();
+            const keel::Rect right = screen->getImage(d.right)->getBoundingBox();
+            EXPECT_NEAR(left.getMaxX(), dialog.getMidX() - d.gap, 0.01F);
+            EXPECT_NEAR(right.getMinX(), dialog.getMidX() + d.gap, 0.01F);
+            EXPECT_NEAR(left.getMidY(), dialog.getMidY() - 150.0F, 0.01F);
+            EXPECT_NEAR(right.getMidY(), dialog.getMidY() - 150.0F, 0.01F);
+            screen->hideGUI(false);
+        }
+    }
 }
 
 // --- exit ----------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ TEST_P(GUIMapInfoLayoutTest, NumbersTowersAndMiniMapOfTheMap)
     EXPECT_NEAR(normal.getMaxX(), width - 135.0F - 259.0F / 2.0F - 5.0F, 0.01F);
     EXPECT_NEAR(normal.getMinY(), 72.0F, 0.01F);
     EXPECT_NEAR(hard.getMaxY(), 70.0F, 0.01F);
+    EXPECT_FLOAT_EQ(bar()->getImage(GUIMapInfo::TAG_NORMAL)->getScale(), 1.1F);
+    EXPECT_FLOAT_EQ(bar()->getImage(GUIMapInfo::TAG_HARD)->getScale(), 1.1F);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GUIMapInfoLayoutTest,

@@ -95,6 +95,13 @@ TEST_P(GUIResultEntranceTest, ButtonRowsSitAlongTheBottomAroundTheCentreLine)
     EXPECT_EQ(middle, keel::Vec2(centre, visible().height / 2.0F + 250.0F));
     EXPECT_EQ(left, keel::Vec2(centre - 150.0F, visible().height / 2.0F + 230.0F));
     EXPECT_EQ(win->getImage(GUIWin::TAG_STAR + 5)->getPosition(), win->getImage(GUIWin::TAG_STAR + 2)->getPosition());
+    // The level 100 under the centre, the score 1.2 times as large and 10 under it.
+    const HLabel* level = win->getLabels()[0].get();
+    const HLabel* score = win->getLabels()[1].get();
+    EXPECT_EQ(level->getPosition(), keel::Vec2(centre, visible().height / 2.0F - 100.0F));
+    EXPECT_FLOAT_EQ(score->getScale(), 1.2F);
+    EXPECT_FLOAT_EQ(score->getPositionX(), centre);
+    EXPECT_NEAR(score->getBoundingBox().getMaxY(), level->getBoundingBox().getMinY() - 10.0F, 0.01F);
     win->hideGUI(false);
 
     GUILose* lose = static_cast<GUILose*>(showResult(false));
@@ -105,6 +112,11 @@ TEST_P(GUIResultEntranceTest, ButtonRowsSitAlongTheBottomAroundTheCentreLine)
     EXPECT_NEAR(replay.getMinX(), centre + 30.0F, 0.01F);
     EXPECT_NEAR(home.getMinY(), 30.0F, 0.01F);
     EXPECT_NEAR(replay.getMinY(), 30.0F, 0.01F);
+    // The defeat title on the centre, the message under it at 0.85.
+    EXPECT_EQ(lose->getImages()[8]->getPosition(), keel::Vec2(centre, visible().height / 2.0F));
+    const HLabel* message = lose->getLabels()[0].get();
+    EXPECT_EQ(message->getPosition(), keel::Vec2(centre, visible().height / 2.0F - 130.0F));
+    EXPECT_FLOAT_EQ(message->getScale(), 0.85F);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GUIResultEntranceTest, ::testing::Values(Window{1280, 720}, Window{1024, 768}),
@@ -126,6 +138,41 @@ TEST_P(GUIWinStarsTest, TheEmptyStarsAlwaysShowAndOneEarnedStarPerStar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, GUIWinStarsTest, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(FlowScreens, EachResultScreenSoundsOnceAsItOpensAndTheWinTitlePlaysWithTheResults)
+{
+    boot();
+    // The effect each screen plays as it opens, once and not looped.
+    const auto openingSound = [this]() {
+        std::vector<std::string> sounds;
+        for (const auto& e : recorder->getEvents()) {
+            if (e.call == keel::RecordingAudioBackend::Call::PLAY_EFFECT) {
+                sounds.push_back(e.file + (e.params.loop ? " loop" : " once"));
+            }
+        }
+        recorder->clear();
+        return sounds;
+    };
+    GUIWin* win = gui()->guiWin.get();
+    HSheetAnimation* title = nullptr;
+    for (int showing = 0; showing < 2; ++showing) {
+        openingSound();
+        win->showGUI(2, 10, 2);
+        EXPECT_EQ(openingSound(), std::vector<std::string>{"Audio/MissionComplete.mp3 once"});
+        title = win->getSheetAnimations().front().get();
+        // Still and hidden while the banner closes, then shown and running its one loop.
+        EXPECT_FALSE(title->isVisible()) << showing;
+        EXPECT_EQ(title->countRunningActions(), 0U) << showing;
+        headless.advance(1.1F);
+        EXPECT_TRUE(title->isVisible()) << showing;
+        EXPECT_EQ(title->countRunningActions(), 1U) << showing;
+    }
+    win->hideGUI(false);
+
+    openingSound();
+    gui()->guiLose->showGUI(2);
+    EXPECT_EQ(openingSound(), std::vector<std::string>{"Audio/Defeat.wav once"});
+}
 
 struct AfterCase {
     const char* name;
@@ -215,19 +262,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, GUIWinShareTest,
 
 TEST_F(FlowScreens, NextEntersTheFollowingMapAtTheSameDifficulty)
 {
+    for (const char* key : {"InfoTower1", "InfoTower2"}) {
+        CrossPlatform::setBoolForKey(key, false);  // no tower information in between
+    }
     boot();
-    playMap(1);
-    game()->isHard = true;
-    game()->endGame(1, true);
-    headless.advance(1.1F);
-    tapNode(gui()->guiWin->getImage(GUIWin::TAG_NEXT));
-    EXPECT_FALSE(gui()->guiWin->isShown());
-    EXPECT_TRUE(CrossPlatform::getBoolForKey("Hard2", false));
-    EXPECT_TRUE(gui()->guiLoadingMap->isShown());
-    EXPECT_FALSE(gui()->guiControl->isShown());  // the old battle is cleared
-    ASSERT_TRUE(stepUntil([this]() { return game()->getState() != GameState::NONE; }));
-    EXPECT_EQ(ObjectManager::getInstance()->getIdMap(), 2);
-    EXPECT_TRUE(game()->isHard);
+    for (const bool hard : {true, false}) {
+        // The next map was last played at the other difficulty.
+        CrossPlatform::setBoolForKey("Hard2", !hard);
+        playMap(1);
+        game()->isHard = hard;
+        game()->endGame(1, true);
+        headless.advance(1.1F);
+        tapNode(gui()->guiWin->getImage(GUIWin::TAG_NEXT));
+        EXPECT_FALSE(gui()->guiWin->isShown()) << hard;
+        EXPECT_EQ(CrossPlatform::getBoolForKey("Hard2", !hard), hard);
+        EXPECT_TRUE(gui()->guiLoadingMap->isShown()) << hard;
+        EXPECT_FALSE(gui()->guiControl->isShown()) << hard;  // the old battle is cleared
+        ASSERT_TRUE(stepUntil([this]() { return !gui()->guiLoadingMap->isShown(); }));
+        EXPECT_EQ(ObjectManager::getInstance()->getIdMap(), 2) << hard;
+        EXPECT_EQ(game()->isHard, hard);
+        game()->clearMap();
+    }
 }
 
 TEST_F(FlowScreens, AfterTheLastMapThereIsNoNext)

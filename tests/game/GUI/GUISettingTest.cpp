@@ -71,6 +71,44 @@ TEST_P(GUISettingVariantTest, ShowsItsButtonSetInsideTheDialogAndPausesOnlyABatt
     const keel::Rect close = dialog->getImage(S::TAG_CLOSE)->getBoundingBox();
     EXPECT_NEAR(close.getMaxX(), box.getMaxX() - 10.0F, 0.01F);
     EXPECT_NEAR(close.getMaxY(), box.getMaxY() - 30.0F, 0.01F);
+
+    // The battle's buttons in two columns 20 apart about the centre line: resume and restart
+    // from 70 above the centre, get money and get health right under them, the switches 150
+    // lower, exit 30 above the dialog's bottom edge. The home screen's take the same places.
+    const auto at = [dialog](int tag) { return dialog->getImage(tag)->getBoundingBox(); };
+    const float cx = size.width / 2.0F;
+    EXPECT_NEAR(at(S::TAG_RESUME).getMaxX(), cx - 10.0F, 0.01F);
+    EXPECT_NEAR(at(S::TAG_RESTART).getMinX(), cx + 10.0F, 0.01F);
+    EXPECT_NEAR(at(S::TAG_RESUME).getMinY(), size.height / 2.0F + 70.0F, 0.01F);
+    EXPECT_NEAR(at(S::TAG_RESTART).getMidY(), at(S::TAG_RESUME).getMidY(), 0.01F);
+    EXPECT_NEAR(at(S::TAG_GET_MONEY).getMaxY(), at(S::TAG_RESUME).getMinY(), 0.01F);
+    const struct {
+        int tag;
+        int column;  // the button whose x it shares
+        int row;     // the button whose y it shares
+        float below;
+    } grid[] = {
+        {S::TAG_GET_MONEY, S::TAG_RESUME, S::TAG_GET_MONEY, 0.0F},
+        {S::TAG_GET_HEALTH, S::TAG_RESTART, S::TAG_GET_MONEY, 0.0F},
+        {S::TAG_MUSIC_ON, S::TAG_RESUME, S::TAG_GET_MONEY, 150.0F},
+        {S::TAG_SOUND_ON, S::TAG_RESTART, S::TAG_GET_MONEY, 150.0F},
+    };
+    for (const auto& g : grid) {
+        EXPECT_NEAR(at(g.tag).getMidX(), at(g.column).getMidX(), 0.01F) << "tag " << g.tag;
+        EXPECT_NEAR(at(g.tag).getMidY(), at(g.row).getMidY() - g.below, 0.01F) << "tag " << g.tag;
+    }
+    EXPECT_NEAR(at(S::TAG_EXIT).getMidX(), cx, 0.01F);
+    EXPECT_NEAR(at(S::TAG_EXIT).getMinY(), box.getMinY() + 30.0F, 0.01F);
+    const std::pair<int, int> samePlace[] = {{S::TAG_MUSIC_OFF, S::TAG_MUSIC_ON},
+                                             {S::TAG_SOUND_OFF, S::TAG_SOUND_ON},
+                                             {S::TAG_SHARE, S::TAG_RESUME},
+                                             {S::TAG_RATE, S::TAG_RESTART},
+                                             {S::TAG_FEEDBACK, S::TAG_GET_MONEY},
+                                             {S::TAG_FAN_PAGE, S::TAG_GET_HEALTH},
+                                             {S::TAG_OK, S::TAG_EXIT}};
+    for (const auto& [tag, other] : samePlace) {
+        EXPECT_EQ(dialog->getImage(tag)->getPosition(), dialog->getImage(other)->getPosition()) << "tag " << tag;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, GUISettingVariantTest,
@@ -240,8 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FlowScreens, RestartAsksForAnAdvertisementAfterEveryMapButTheFirst)
 {
+    CrossPlatform::setBoolForKey("InfoTower1", false);
     boot();
-    for (const int map : {0, 5}) {
+    for (const int map : {0, 1}) {
         game()->clearMap();
         game()->enterMap(map);
         game()->setState(GameState::PLAYING);
