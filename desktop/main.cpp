@@ -1,76 +1,50 @@
-// The desktop program: the game in a window, or with --headless, frame by frame without one.
-//   halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]
-// --capture (headless, with --frames) saves the last frame as a PNG, drawn off-screen.
+// The desktop program: the game in a window, or with --headless frame by frame without one.
+// `halyard --help` lists every flag and key (DesktopOptions); a bad command line says what is
+// wrong and exits with 2 before anything starts.
 // In an Android build (libmain.so) SDL's header turns main into the SDL_main that its Java
 // activity calls, with the arguments the activity gives (--resources names the content folder).
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppDelegate.h"
+#include "DesktopOptions.h"
+#include "FastForward.h"
+#include "GUI/GUIManager.h"
+#include "GUI/GUIWorldMap.h"
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "core/Log.h"
 #include "io/Files.h"
 #include "render/headless/HeadlessBackend.h"
+#include "render/sdl/OffscreenCapture.h"
 #include "render/sdl/SdlBackend.h"
-
-namespace {
-
-struct Options {
-    bool headless = false;
-    long frames = -1;  // headless: frames to run; -1 until quit
-    int width = 1280;
-    int height = 720;
-    std::string resources = HALYARD_DEFAULT_RESOURCES;
-    std::string capture;  // headless: PNG of the last frame
-};
-
-bool parseOptions(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            options.frames = std::strtol(argv[++i], nullptr, 10);
-        } else if (arg == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
-                options.height <= 0) {
-                std::fprintf(stderr, "halyard: --size wants WIDTHxHEIGHT, for example 1280x720\n");
-                return false;
-            }
-        } else if (arg == "--capture" && i + 1 < argc) {
-            options.capture = argv[++i];
-        } else if (arg == "--resources" && i + 1 < argc) {
-            options.resources = argv[++i];
-        } else {
-            std::fprintf(
-                stderr,
-                "usage: halyard [--headless] [--frames N] [--capture FILE.png] [--size WxH] [--resources DIR]\n");
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
+    DesktopOptions options = DesktopOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.action == DesktopOptions::Action::HELP) {
+        std::fputs(DesktopOptions::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == DesktopOptions::Action::VERSION) {
+        std::fputs(DesktopOptions::version().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == DesktopOptions::Action::ERROR || !options.checkFolders(HALYARD_DEFAULT_RESOURCES)) {
+        std::fprintf(stderr, "halyard: %s\n", options.error.c_str());
         return 2;
     }
-    // The content is read by name from the resources folder.
+    // The content is read by name from the resources folder; progress and settings go to the data folder.
     keel::Files::getInstance()->addSearchPath(options.resources);
+    keel::Files::getInstance()->setWritableDir(options.dataDir);
+    keel::log("halyard: content from %s, data in %s", options.resources.c_str(), options.dataDir.c_str());
+
     keel::Application* app = keel::Application::getInstance();
     AppDelegate delegate;
     app->setDelegate(&delegate);
-
     // A window by default; --headless runs frame by frame with no display at all.
     keel::HeadlessBackend headless;
     keel::SdlBackend window;
@@ -83,19 +57,51 @@ int main(int argc, char** argv)
     }
     if (!app->launch("Halyard", keel::Size(static_cast<float>(options.width), static_cast<float>(options.height)))) {
         std::fprintf(stderr, "halyard: start-up failed%s\n",
-                     options.headless ? "" : " (no display? try --headless --frames N)");
+                     options.headless ? "" : " (no display? try --headless, or run under xvfb-run)");
         return 1;
     }
-    if (!options.headless || options.frames < 0) {
-        return app->run();
+    if (options.fullscreen) {
+        window.toggleFullscreen();
     }
-    const auto dt = static_cast<float>(app->getAnimationInterval());
-    for (long i = 0; i < options.frames && !app->isQuitRequested(); ++i) {
-        app->stepFrame(dt);
+    FastForward::install();
+    if (options.exitAtHome) {
+        app->getScheduler().schedule(
+            [app](float) {
+                if (GUIManager::getInstance()->guiWorldMap->isShown() && !app->isQuitRequested()) {
+                    keel::log("halyard: the world map is shown after %llu frames",
+                              static_cast<unsigned long long>(app->getFrameCount()));
+                    app->quit(0);
+                }
+            },
+            &options.exitAtHome, 0.0F, keel::Scheduler::REPEAT_FOREVER, 0.0F, false, "halyard.exit-at-home");
     }
-    keel::log("halyard: ran %ld frames headless", options.frames);
-    if (!options.capture.empty() && !headless.saveFrame(*app, options.capture)) {
+
+    int exitCode = 0;
+    if (options.headless && options.frames >= 0) {
+        const auto dt = static_cast<float>(app->getAnimationInterval());
+        for (long i = 0; i < options.frames && !app->isQuitRequested(); ++i) {
+            app->stepFrame(dt);
+        }
+        keel::log("halyard: ran %ld frames headless", options.frames);
+        exitCode = app->getExitCode();
+    } else {
+        if (options.frames >= 0) {
+            // In a window the frames are real ones, paced at the animation interval.
+            const long frames = options.frames;
+            app->getScheduler().schedule(
+                [app, frames](float) {
+                    if (static_cast<long>(app->getFrameCount()) + 1 >= frames) {
+                        app->quit(0);
+                    }
+                },
+                &options, 0.0F, keel::Scheduler::REPEAT_FOREVER, 0.0F, false, "halyard.frames");
+        }
+        exitCode = app->run();
+        keel::log("halyard: ran %llu frames", static_cast<unsigned long long>(app->getFrameCount()));
+    }
+    if (!options.capture.empty() && !keel::OffscreenCapture::saveFrame(*app, options.capture)) {
+        std::fprintf(stderr, "halyard: could not save the last frame to \"%s\"\n", options.capture.c_str());
         return 1;
     }
-    return app->getExitCode();
+    return exitCode;
 }

@@ -38,7 +38,12 @@ void GUILoadingMap::updateOrientationChanged()
     const float scale = doorHeight > 0.0F ? size.height / doorHeight : 1.0F;
     leftDoor->setScale(scale);
     rightDoor->setScale(scale);
-    closeDoors();
+    // A window reshaped while the doors open lets them open: closing them again would cut off
+    // the call that hides this screen, leaving it over the battle.
+    const bool opening = isShown() && leftDoor->countRunningActions() > 0;
+    if (!opening) {
+        closeDoors();
+    }
     spinner->setPosition(size.width - spinner->getWidth() / 2.0F - 50.0F, spinner->getHeight() / 2.0F + 50.0F);
     if (lblLoading != nullptr) {
         lblLoading->setPosition(spinner->getPositionX() - 150.0F, spinner->getPositionY() - 10.0F);

@@ -48,4 +48,16 @@ void GUIManager::updateOrientationChanged()
     if (mainLayer != nullptr) {
         mainLayer->updateOrientationChanged();
     }
+    // A desktop window can take any shape while a screen is up: what is shown is laid out again
+    // for the new visible area at once, as it would be on its next showing.
+    HBaseGUI* const screens[] = {
+        guiBackground.get(), guiControl.get(), guiUpgradeTower.get(), guiSetting.get(),  guiWorldMap.get(),
+        guiWin.get(),        guiLose.get(),    guiLoadingMap.get(),   guiSplash.get(),   guiGetHealth.get(),
+        guiGunInfo.get(),    guiMapInfo.get(), guiRate.get(),         guiExitGame.get(), guiMoneyHealthTutorial.get(),
+        guiAds.get()};
+    for (HBaseGUI* screen : screens) {
+        if (screen != nullptr && screen->isShown()) {
+            screen->updateOrientationChanged();
+        }
+    }
 }

@@ -31,7 +31,8 @@ public:
     GUIManager(const GUIManager&) = delete;
     GUIManager& operator=(const GUIManager&) = delete;
 
-    // Lays the main scene layer out for the current window; nothing before it exists.
+    // Lays the main scene layer and every shown screen out for the current window; nothing
+    // before the scene exists.
     void updateOrientationChanged();
 
     // In creation order; the layer each screen's own showGUI puts it on.

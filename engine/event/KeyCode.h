@@ -13,6 +13,7 @@ enum class KeyCode : int {
     RIGHT = 27,
     UP = 28,
     DOWN = 29,
+    F = 129,  // the letter key
     OTHER = 1000,
 };
 

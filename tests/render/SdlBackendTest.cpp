@@ -153,6 +153,7 @@ TEST_F(SdlBackendTest, KeysMapToKeyCodesAndAltEnterStaysWithTheWindow)
         {SDLK_AC_BACK, KMOD_NONE, {6}},
         {SDLK_RETURN, KMOD_NONE, {static_cast<int>(KeyCode::ENTER)}},
         {SDLK_RETURN, KMOD_LALT, {}},
+        {SDLK_f, KMOD_NONE, {static_cast<int>(KeyCode::F)}},
         {SDLK_a, KMOD_NONE, {static_cast<int>(KeyCode::OTHER)}},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@ const std::map<std::string, Recipe>& recipes()
         addBattleRecipes(t);
         addEnemyRecipes(t);
         addGroundRecipes(t);
+        addIconRecipes(t);
         return t;
     }();
     return table;

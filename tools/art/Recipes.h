@@ -69,5 +69,6 @@ void addDialogRecipes(std::map<std::string, Recipe>& table);
 void addBattleRecipes(std::map<std::string, Recipe>& table);
 void addEnemyRecipes(std::map<std::string, Recipe>& table);
 void addGroundRecipes(std::map<std::string, Recipe>& table);
+void addIconRecipes(std::map<std::string, Recipe>& table);
 
 }  // namespace halyard::tools

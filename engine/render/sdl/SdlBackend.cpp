@@ -28,6 +28,8 @@ KeyCode keyCodeFor(SDL_Keycode key)
         return KeyCode::UP;
     case SDLK_DOWN:
         return KeyCode::DOWN;
+    case SDLK_f:
+        return KeyCode::F;
     default:
         return KeyCode::OTHER;
     }
