@@ -1,15 +1,26 @@
 // Bunnymark: N moving, alpha-blended 32 × 32 sprites from one sheet at 1280 × 720, drawn
-// through Keel (sprite nodes, the scene walk, the draw list, SdlRenderer) and, in the same
-// program, through the best direct SDL2 submissions of the same sprites: one geometry array
-// per frame, and one copy per sprite.
+// through Keel — sprite nodes, the scene walk, the draw list and SdlRenderer, in a window the
+// game's own backend makes (SdlBackend, with the surface the game asks for) — and, in the same
+// program, the way a plain SDL2 program draws them: a window and renderer made with SDL's
+// defaults, the sheet with SDL's default filtering, and either one geometry array a frame or
+// one copy a sprite.
 //
 //   bunnymark [--renderer software|opengl] [google-benchmark flags]
-//       frame time per N for each path (software: off-screen surface; opengl: a window,
-//       under Xvfb for example)
+//       frame time per N for each path
 //   bunnymark --compare N [--renderer software|opengl] [--keel-path copies|geometry]
-//       milliseconds a frame of each path at N sprites, three interleaved rounds
-//   bunnymark --find-max [--renderer software|opengl]
-//       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct
+//       milliseconds a frame of each path at N sprites, wall clock and processor time (every
+//       thread of the process, so the OpenGL rasteriser's too), three interleaved rounds
+//   bunnymark --find-max [--renderer software|opengl] [--clock wall|cpu]
+//       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct;
+//       --clock cpu bisects on processor time a frame, which a busy machine disturbs far less
+//   bunnymark --count keel|direct_geometry|direct_copy N [--renderer software|opengl]
+//       20 frames at N sprites after a warm-up, the only ones that callgrind counts when run as
+//       valgrind --tool=callgrind --collect-atstart=no bunnymark --count ...: instructions a
+//       frame, which the machine's load does not change at all
+//
+// software: SDL's software renderer on an off-screen window (SDL_VIDEODRIVER=offscreen unless
+// set); opengl: SDL's OpenGL renderer in a window (under Xvfb, for example). The load average
+// is printed with every figure.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,11 +33,15 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <valgrind/callgrind.h>
 
+#include "AppDelegate.h"
 #include "app/Application.h"
-#include "app/Backend.h"
+#include "app/ApplicationDelegate.h"
 #include "core/Log.h"
 #include "render/Texture.h"
+#include "render/sdl/SdlBackend.h"
 #include "render/sdl/SdlRenderer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -37,9 +52,11 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr int SIDE = 32;
 constexpr double BUDGET_MS = 1000.0 / 60.0;
+constexpr int COUNTED_FRAMES = 20;
 
 std::string g_renderer = "software";
-std::string g_keelPath;  // empty: the renderer's own choice; "copies" or "geometry" to force one
+std::string g_keelPath;   // empty: the renderer's own choice; "copies" or "geometry" to force one
+bool g_cpuClock = false;  // --clock cpu
 
 // A 128 × 32 sheet of four 32 × 32 discs with soft (alpha) edges, one colour each.
 keel::Image makeSheet()
@@ -99,33 +116,29 @@ void move(std::vector<Bunny>& bunnies)
     }
 }
 
-// The drawing target: an off-screen surface (software) or a window (OpenGL).
-class Target {
+// The renderer asked for by name, as SDL_RENDER_DRIVER would: both paths get the same one.
+void chooseRenderer()
+{
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, g_renderer.c_str());
+    keel::SdlRenderer::enableBatching();
+}
+
+// A window and renderer as a plain SDL2 program makes them: default flags and position, the
+// first renderer that answers the driver hint.
+class PlainWindow {
 public:
     bool open()
     {
-        keel::SdlRenderer::enableBatching();
-        if (g_renderer == "software") {
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
-            renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-        } else {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                std::fprintf(stderr, "bunnymark: no video (%s); run under xvfb-run\n", SDL_GetError());
-                return false;
-            }
-            window_ = SDL_CreateWindow("bunnymark", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL);
-            int index = -1;
-            for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-                SDL_RendererInfo info;
-                if (SDL_GetRenderDriverInfo(i, &info) == 0 && g_renderer == info.name) {
-                    index = i;
-                }
-            }
-            renderer_ = window_ != nullptr && index >= 0 ? SDL_CreateRenderer(window_, index, SDL_RENDERER_ACCELERATED)
-                                                         : nullptr;
+        chooseRenderer();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "bunnymark: no video (%s)\n", SDL_GetError());
+            return false;
         }
+        window_ = SDL_CreateWindow("bunnymark", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT, 0);
+        renderer_ = window_ != nullptr ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
         if (renderer_ == nullptr) {
             std::fprintf(stderr, "bunnymark: no %s renderer (%s)\n", g_renderer.c_str(), SDL_GetError());
+            close();
             return false;
         }
         return true;
@@ -135,65 +148,38 @@ public:
         if (renderer_ != nullptr) {
             SDL_DestroyRenderer(renderer_);
         }
-        if (surface_ != nullptr) {
-            SDL_FreeSurface(surface_);
-        }
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
         }
+        if (window_ != nullptr || renderer_ != nullptr) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         renderer_ = nullptr;
-        surface_ = nullptr;
         window_ = nullptr;
     }
     void begin()
     {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    // Ends the frame so that its cost is paid now: present (window) or flush (surface).
-    void finish()
-    {
-        if (window_ != nullptr) {
-            SDL_RenderPresent(renderer_);
-        } else {
-            SDL_RenderFlush(renderer_);
-        }
-    }
+    void finish() { SDL_RenderPresent(renderer_); }
     SDL_Renderer* renderer() const { return renderer_; }
-    bool software() const { return window_ == nullptr; }
 
 private:
-    SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
 
-// Keel's frame: the application's stepFrame with a backend that submits through SdlRenderer.
-class BenchBackend : public keel::Backend {
+// Launches nothing of the game but asks for the surface the game's delegate asks for.
+class BenchDelegate : public keel::ApplicationDelegate {
 public:
-    explicit BenchBackend(Target& target) : target_(target), renderer_(target.renderer(), true)
+    void onSurfaceAttributes(keel::SurfaceAttributes& attributes) override
     {
-        if (g_keelPath == "copies") {
-            renderer_.setQuadPath(keel::SdlRenderer::QuadPath::PLAIN_COPIES);
-        } else if (g_keelPath == "geometry") {
-            renderer_.setQuadPath(keel::SdlRenderer::QuadPath::GEOMETRY);
-        }
+        AppDelegate().onSurfaceAttributes(attributes);
     }
-    bool open(const std::string&, const keel::Size&) override { return true; }
-    void pollEvents(keel::Application&) override {}
-    void present(const keel::DrawList& list, keel::Application&) override
-    {
-        target_.begin();
-        renderer_.submit(list, 1.0F, static_cast<float>(HEIGHT));
-        target_.finish();
-    }
-    double now() const override { return 0.0; }
-    bool isRealTime() const override { return false; }
-
-private:
-    Target& target_;
-    keel::SdlRenderer renderer_;
+    bool onLaunched() override { return true; }
+    void onEnterBackground() override {}
+    void onEnterForeground() override {}
 };
 
 // One path of drawing N bunnies: set up once, then frame() per frame.
@@ -209,15 +195,25 @@ class KeelPath : public Path {
 public:
     bool setUp(int n) override
     {
-        if (!target_.open()) {
-            return false;
-        }
+        chooseRenderer();
         bunnies_ = makeBunnies(n);
         keel::Application* app = keel::Application::getInstance();
         app->reset();
-        backend_ = std::make_unique<BenchBackend>(target_);
+        backend_ = std::make_unique<keel::SdlBackend>();
         app->setBackend(backend_.get());
-        app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));
+        app->setDelegate(&delegate_);
+        if (!app->launch("bunnymark", keel::Size(WIDTH, HEIGHT))) {
+            std::fprintf(stderr, "bunnymark: the game's window backend did not open (%s)\n", SDL_GetError());
+            app->reset();
+            backend_.reset();
+            return false;
+        }
+        app->getView().setDesignResolutionSize(WIDTH, HEIGHT, keel::ResolutionPolicy::FIXED_WIDTH);
+        if (g_keelPath == "copies") {
+            backend_->getRenderer()->setQuadPath(keel::SdlRenderer::QuadPath::PLAIN_COPIES);
+        } else if (g_keelPath == "geometry") {
+            backend_->getRenderer()->setQuadPath(keel::SdlRenderer::QuadPath::GEOMETRY);
+        }
         sheet_ = keel::Texture::create(makeSheet(), "sheet");
         scene_ = keel::Scene::create();
         sprites_.clear();
@@ -237,28 +233,31 @@ public:
         for (size_t i = 0; i < bunnies_.size(); ++i) {
             sprites_[i]->setPosition(bunnies_[i].x, bunnies_[i].y);
         }
-        keel::Application::getInstance()->stepFrame(1.0F / 60.0F);
+        keel::Application* app = keel::Application::getInstance();
+        backend_->pollEvents(*app);
+        app->stepFrame(1.0F / 60.0F);
     }
     void tearDown() override
     {
         keel::Application::getInstance()->reset();
         sprites_.clear();
         scene_ = nullptr;
-        backend_.reset();  // releases the sheet's uploaded copy
+        backend_->close();  // releases the sheet's uploaded copy, then the window
+        backend_.reset();
         sheet_ = nullptr;
-        target_.close();
     }
 
 private:
-    Target target_;
-    std::unique_ptr<BenchBackend> backend_;
+    BenchDelegate delegate_;
+    std::unique_ptr<keel::SdlBackend> backend_;
     keel::Ref<keel::Texture> sheet_;
     keel::Ref<keel::Scene> scene_;
     std::vector<keel::Ref<keel::Sprite>> sprites_;
     std::vector<Bunny> bunnies_;
 };
 
-// The same sheet uploaded for direct use: straight alpha with SDL's standard blend.
+// The same sheet uploaded as a plain program does: straight alpha, SDL's standard blend and
+// its default filtering.
 SDL_Texture* uploadSheet(SDL_Renderer* renderer)
 {
     const keel::Image sheet = makeSheet();
@@ -266,11 +265,6 @@ SDL_Texture* uploadSheet(SDL_Renderer* renderer)
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
     SDL_UpdateTexture(texture, nullptr, sheet.rgba.data(), sheet.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // The filtering Keel uses on each renderer, so both paths draw the same picture.
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer, &info);
-    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
 
@@ -321,7 +315,7 @@ public:
     }
 
 private:
-    Target target_;
+    PlainWindow target_;
     SDL_Texture* texture_ = nullptr;
     std::vector<Bunny> bunnies_;
     std::vector<SDL_Vertex> vertices_;
@@ -359,7 +353,7 @@ public:
     }
 
 private:
-    Target target_;
+    PlainWindow target_;
     SDL_Texture* texture_ = nullptr;
     std::vector<Bunny> bunnies_;
 };
@@ -375,22 +369,52 @@ std::unique_ptr<Path> makePath(const std::string& name)
     return std::make_unique<DirectCopyPath>();
 }
 
-// Mean milliseconds a frame over `frames` frames after a warm-up.
-double measure(Path& path, int n, int frames)
+// Seconds of processor time the whole process (every thread) has used.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string loadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) {
+        return "load ?";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "load %.1f %.1f %.1f", load[0], load[1], load[2]);
+    return text;
+}
+
+struct FrameCost {
+    double wallMs = -1.0;  // mean milliseconds a frame on the wall clock
+    double cpuMs = -1.0;   // mean processor milliseconds a frame
+};
+
+// The mean cost of a frame over `frames` frames after a warm-up.
+FrameCost measure(Path& path, int n, int frames)
 {
     if (!path.setUp(n)) {
-        return -1.0;
+        return {};
     }
     for (int i = 0; i < 20; ++i) {
         path.frame();
     }
+    const double cpuStart = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         path.frame();
     }
     const auto end = std::chrono::steady_clock::now();
+    const double cpuEnd = processorSeconds();
     path.tearDown();
-    return std::chrono::duration<double, std::milli>(end - start).count() / frames;
+    return {std::chrono::duration<double, std::milli>(end - start).count() / frames,
+            (cpuEnd - cpuStart) * 1000.0 / frames};
 }
 
 // A bisection for the largest N (to 1 %) whose frame fits the 60 Hz budget.
@@ -427,9 +451,11 @@ void findMax(std::vector<Search>& searches)
             }
             running = true;
             std::unique_ptr<Path> path = makePath(search.name);
-            const double first = measure(*path, search.probe, 60);
-            const double second = measure(*path, search.probe, 60);
-            search.record(std::min(first, second) <= BUDGET_MS);
+            const FrameCost first = measure(*path, search.probe, 60);
+            const FrameCost second = measure(*path, search.probe, 60);
+            const double best =
+                g_cpuClock ? std::min(first.cpuMs, second.cpuMs) : std::min(first.wallMs, second.wallMs);
+            search.record(best >= 0.0 && best <= BUDGET_MS);
         }
     }
 }
@@ -475,26 +501,57 @@ int main(int argc, char** argv)
     keel::setLogEcho(false);
     bool findMaxMode = false;
     int compareN = 0;
+    std::string countPath;
+    int countN = 0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--find-max") == 0) {
             findMaxMode = true;
         } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
             compareN = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--count") == 0 && i + 2 < argc) {
+            countPath = argv[++i];
+            countN = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--keel-path") == 0 && i + 1 < argc) {
             g_keelPath = argv[++i];
         } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
             g_renderer = argv[++i];
+        } else if (std::strcmp(argv[i], "--clock") == 0 && i + 1 < argc) {
+            g_cpuClock = std::strcmp(argv[++i], "cpu") == 0;
         } else {
             rest.push_back(argv[i]);
         }
+    }
+    if (g_renderer == "software") {
+        // Off-screen: no display needed, the window's surface in memory.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    if (!countPath.empty()) {
+        std::unique_ptr<Path> path = makePath(countPath);
+        if (!path->setUp(countN)) {
+            return 1;
+        }
+        for (int i = 0; i < 20; ++i) {
+            path->frame();
+        }
+        CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < COUNTED_FRAMES; ++i) {
+            path->frame();
+        }
+        CALLGRIND_TOGGLE_COLLECT;
+        path->tearDown();
+        std::printf("%s %s N=%d: %d frames counted\n", countPath.c_str(), g_renderer.c_str(), countN, COUNTED_FRAMES);
+        return 0;
     }
     if (compareN > 0) {
         // Interleaved rounds, so a busy machine weighs on every path alike.
         for (int round = 0; round < 3; ++round) {
             for (const char* name : {"keel", "direct_geometry", "direct_copy"}) {
                 std::unique_ptr<Path> path = makePath(name);
-                std::printf("%-16s N=%d  %.2f ms/frame\n", name, compareN, measure(*path, compareN, 200));
+                const FrameCost cost = measure(*path, compareN, 200);
+                std::printf("%-16s %s N=%d  %7.2f ms/frame  %7.2f ms processor/frame  (%s)\n", name, g_renderer.c_str(),
+                            compareN, cost.wallMs, cost.cpuMs, loadAverage().c_str());
+                std::fflush(stdout);
             }
         }
         return 0;
@@ -506,7 +563,8 @@ int main(int argc, char** argv)
         const int geometry = searches[1].low;
         const int copies = searches[2].low;
         const int best = std::max(geometry, copies);
-        std::printf("renderer %s: largest N within %.1f ms a frame\n", g_renderer.c_str(), BUDGET_MS);
+        std::printf("renderer %s: largest N within %.1f ms a frame (%s clock; %s)\n", g_renderer.c_str(), BUDGET_MS,
+                    g_cpuClock ? "processor" : "wall", loadAverage().c_str());
         std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
                     geometry, copies);
         std::printf("  keel / best direct   %.2f\n", best > 0 ? static_cast<double>(keel) / best : 0.0);
