@@ -99,8 +99,9 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
             options.action = Action::VERSION;
             return options;
         }
-        static const std::set<std::string> flags = {"--headless", "--fullscreen", "--exit-at-home"};
-        static const std::set<std::string> valued = {"--frames", "--size", "--capture", "--resources", "--data"};
+        static const std::set<std::string> flags = {"--headless", "--fullscreen", "--exit-at-home", "--hard"};
+        static const std::set<std::string> valued = {"--frames",    "--size", "--capture",
+                                                     "--resources", "--data", "--autoplay"};
         const bool isFlag = flags.count(arg) != 0;
         const bool isValued = valued.count(arg) != 0;
         if (!isFlag && !isValued) {
@@ -115,6 +116,8 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
                 options.headless = true;
             } else if (arg == "--fullscreen") {
                 options.fullscreen = true;
+            } else if (arg == "--hard") {
+                options.hard = true;
             } else {
                 options.exitAtHome = true;
             }
@@ -145,6 +148,13 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
             }
             options.width = static_cast<int>(width);
             options.height = static_cast<int>(height);
+        } else if (arg == "--autoplay") {
+            long map = -1;
+            if (!allDigits(value) || !readWhole(value, 0, MAP_COUNT - 1, map)) {
+                return fail("--autoplay wants a map from 0 to " + std::to_string(MAP_COUNT - 1) + ", not \"" + value +
+                            "\"");
+            }
+            options.autoplayMap = static_cast<int>(map);
         } else if (arg == "--capture") {
             options.capture = value;
         } else if (arg == "--resources") {
@@ -152,6 +162,21 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
         } else {
             options.dataDir = value;
         }
+    }
+    if (options.hard && options.autoplayMap < 0) {
+        return fail("--hard goes with --autoplay MAP");
+    }
+    if (options.autoplayMap >= 0) {
+        // The autoplayer plays headless as fast as the machine allows, on a data folder of its own.
+        for (const char* other : {"--fullscreen", "--size", "--frames", "--capture", "--exit-at-home", "--data"}) {
+            if (seen.count(other) != 0) {
+                return fail(
+                    std::string("--autoplay plays headless to the end of the battle, on progress of its own: not "
+                                "with ") +
+                    other);
+            }
+        }
+        options.headless = true;
     }
     if (options.fullscreen && options.headless) {
         return fail("--fullscreen needs a window: it cannot go with --headless");
@@ -181,6 +206,9 @@ bool DesktopOptions::checkFolders(const std::string& builtResources)
     }
     resources = withSlash(resources);
 
+    if (autoplayMap >= 0) {
+        return true;  // the autoplayer keeps its progress in a temporary folder of its own
+    }
     if (dataDir.empty()) {
         const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("", "halyard"), &SDL_free);
         if (!pref) {
@@ -224,6 +252,9 @@ std::string DesktopOptions::usage()
            "  --frames N        stop after N frames\n"
            "  --capture FILE    save the last frame as a PNG, drawn off-screen\n"
            "  --exit-at-home    quit as soon as the world map is shown\n"
+           "  --autoplay MAP    play map MAP (0-19) by itself, headless, through the touches a\n"
+           "                    player sends, and print the result (exit 0 for a win)\n"
+           "  --hard            with --autoplay: play the map in hard mode\n"
            "  --help            show this and exit\n"
            "  --version         show the version and exit\n"
            "\n"

@@ -17,6 +17,7 @@ public:
     // never clamped.
     static constexpr long MAX_FRAMES = 1000000000L;
     static constexpr int MAX_SIDE = 16384;
+    static constexpr int MAP_COUNT = 20;
 
     // The arguments after the program's name.
     static DesktopOptions parse(const std::vector<std::string>& args);
@@ -41,4 +42,6 @@ public:
     std::string resources;  // empty: found by checkFolders
     std::string dataDir;    // empty: SDL's preference path
     std::string capture;    // PNG of the last frame, drawn off-screen
+    int autoplayMap = -1;   // --autoplay MAP: play that map by itself, headless
+    bool hard = false;      // --hard with --autoplay
 };

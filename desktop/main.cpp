@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "AutoPlayer.h"
 #include "DesktopOptions.h"
 #include "FastForward.h"
 #include "GUI/GUIManager.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv)
     }
     // The content is read by name from the resources folder; progress and settings go to the data folder.
     keel::Files::getInstance()->addSearchPath(options.resources);
+    if (options.autoplayMap >= 0) {
+        return AutoPlayer::playHeadless(options.autoplayMap, options.hard);
+    }
     keel::Files::getInstance()->setWritableDir(options.dataDir);
     keel::log("halyard: content from %s, data in %s", options.resources.c_str(), options.dataDir.c_str());
 

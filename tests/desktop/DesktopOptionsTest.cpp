@@ -33,6 +33,12 @@ TEST(DesktopOptions, ReadsEveryFlagAndValue)
     EXPECT_EQ(window.frames, 1);
     EXPECT_TRUE(window.exitAtHome);
 
+    const DesktopOptions autoplay = DesktopOptions::parse({"--autoplay", "19", "--hard", "--resources", "/r"});
+    ASSERT_EQ(autoplay.action, DesktopOptions::Action::RUN) << autoplay.error;
+    EXPECT_EQ(autoplay.autoplayMap, 19);
+    EXPECT_TRUE(autoplay.hard);
+    EXPECT_TRUE(autoplay.headless);
+
     const DesktopOptions none = DesktopOptions::parse({});
     EXPECT_EQ(none.action, DesktopOptions::Action::RUN);
     EXPECT_EQ(none.frames, -1);
@@ -49,8 +55,9 @@ TEST(DesktopOptions, HelpAndVersionWinOverEverythingElse)
     EXPECT_EQ(DesktopOptions::version().rfind("halyard ", 0), 0U);
     // The help names every flag and the keys of the window, the fast-forward key among them.
     const std::string usage = DesktopOptions::usage();
-    for (const char* word : {"--resources", "--data", "--size", "--fullscreen", "--headless", "--frames", "--capture",
-                             "--exit-at-home", "--help", "--version", "fast-forward", "Escape", "F11"}) {
+    for (const char* word :
+         {"--resources", "--data", "--size", "--fullscreen", "--headless", "--frames", "--capture", "--exit-at-home",
+          "--autoplay", "--hard", "--help", "--version", "fast-forward", "Escape", "F11"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }
@@ -90,6 +97,12 @@ TEST(DesktopOptions, RefusesEveryMistakeWithALineNamingIt)
         {{"-x"}, "unknown option \"-x\""},
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--headless", "600"}, "unexpected argument \"600\""},
+        {{"--hard"}, "--hard goes with --autoplay"},
+        {{"--autoplay", "20"}, "--autoplay wants a map from 0 to 19"},
+        {{"--autoplay", "map3"}, "--autoplay wants a map from 0 to 19"},
+        {{"--autoplay", "3", "--data", "/d"}, "not with --data"},
+        {{"--autoplay", "3", "--frames", "10"}, "not with --frames"},
+        {{"--autoplay", "3", "--fullscreen"}, "not with --fullscreen"},
     };
     for (const Case& c : cases) {
         std::string line;

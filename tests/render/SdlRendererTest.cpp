@@ -156,6 +156,49 @@ TEST(SdlRendererTest, LinesTrianglesAndPlainQuadsMixedIntoABatchDecideItsWay)
     DrawList plain = turnedDisc(texture, 0.0F, false);
     EXPECT_TRUE(plain.getBatches()[0].plainQuads);
     EXPECT_TRUE(plain.getBatches()[0].uprightQuads);
+
+// A plain-quad batch is drawn texel for pixel only when every quad of it lands at exactly its
+// texels' size: unscaled sprites at any place (mirrored too), never a scaled one or a stretched
+// view.
+TEST(SdlRendererTest, PixelExactBatchesAreThoseAtTheirTexelsSize)
+{
+    const Ref<Texture> texture = disc();  // 32 × 32
+    const struct Case {
+        const char* what;
+        float side;    // design units of each quad's side
+        float scale;   // pixels per design unit
+        float u0, u1;  // the quads' texture columns
+        bool exact;
+    } cases[] = {
+        {"unscaled, at fractional places", 32.0F, 1.0F, 0.0F, 1.0F, true},
+        {"mirrored", 32.0F, 1.0F, 1.0F, 0.0F, true},
+        {"half the columns and every row in a square: squeezed", 16.0F, 1.0F, 0.0F, 0.5F, false},
+        {"a sprite scaled by 0.75", 24.0F, 1.0F, 0.0F, 1.0F, false},
+        {"a view scaled by 1.5", 32.0F, 1.5F, 0.0F, 1.0F, false},
+        {"a view scaled by 1.5 of a sprite drawn at 2/3", 32.0F / 1.5F, 1.5F, 0.0F, 1.0F, true},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        for (const Vec2& at : {Vec2(10.3F, 10.7F), Vec2(50.5F, 20.25F)}) {
+            Vertex quad[4] = {{at, Rgba(255, 255, 255, 255), c.u0, 1},
+                              {at + Vec2(c.side, 0), Rgba(255, 255, 255, 255), c.u1, 1},
+                              {at + Vec2(0, c.side), Rgba(255, 255, 255, 255), c.u0, 0},
+                              {at + Vec2(c.side, c.side), Rgba(255, 255, 255, 255), c.u1, 0}};
+            list.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
+        }
+        ASSERT_EQ(list.getBatches().size(), 1U) << c.what;
+        EXPECT_EQ(SdlRenderer::isPixelExact(list, list.getBatches()[0], 32, 32, c.scale), c.exact) << c.what;
+    }
+    // One scaled quad among unscaled ones makes the whole batch filtered.
+    DrawList mixed;
+    for (const float side : {32.0F, 40.0F}) {
+        Vertex quad[4] = {{Vec2(0, 0), Rgba(255, 255, 255, 255), 0, 1},
+                          {Vec2(side, 0), Rgba(255, 255, 255, 255), 1, 1},
+                          {Vec2(0, side), Rgba(255, 255, 255, 255), 0, 0},
+                          {Vec2(side, side), Rgba(255, 255, 255, 255), 1, 0}};
+        mixed.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
+    }
+    EXPECT_FALSE(SdlRenderer::isPixelExact(mixed, mixed.getBatches()[0], 32, 32, 1.0F));
 }
 
 TEST(SdlRendererTest, TheSoftwareRendererChoosesCopiesAndStandardBlendModes)

@@ -511,6 +511,22 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
         SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
         fitSoftwareRasteriser(vertices_, indices_, scratchIndices_, static_cast<float>(textureWidth),
                               static_cast<float>(textureHeight));
+    } else if (texture != nullptr && customBlend_) {
+        const Image& image = batch.texture->getImage();
+        const bool exact = batch.plainQuads && isPixelExact(list, batch, image.width, image.height, scale);
+        useScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        if (exact) {
+            // Each quad moved as a whole onto the pixel grid, so every pixel takes one texel.
+            for (size_t i = 0; i + 6 <= indices_.size(); i += 6) {
+                SDL_Vertex* quad = &vertices_[static_cast<size_t>(indices_[i])];
+                const float dx = std::round(quad[0].position.x) - quad[0].position.x;
+                const float dy = std::round(quad[0].position.y) - quad[0].position.y;
+                for (int k = 0; k < 4; ++k) {
+                    quad[k].position.x += dx;
+                    quad[k].position.y += dy;
+                }
+            }
+        }
     }
     const SDL_BlendMode mode = blendModeFor(batch.blend);
     if (texture != nullptr) {
@@ -521,6 +537,44 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++lastCalls_;
+}
+
+bool SdlRenderer::isPixelExact(const DrawList& list, const DrawList::Batch& batch, int textureWidth, int textureHeight,
+                               float scale)
+{
+    const std::vector<Vertex>& vertices = list.getVertices();
+    const std::vector<uint32_t>& indices = list.getIndices();
+    const auto w = static_cast<float>(textureWidth);
+    const auto h = static_cast<float>(textureHeight);
+    constexpr float TOLERANCE = 0.01F;  // of a pixel
+    // Quads are bl, br, tl, tr with indices 0 1 2 2 1 3: the first index is the quad's base.
+    for (uint32_t i = batch.firstIndex; i + 6 <= batch.firstIndex + batch.indexCount; i += 6) {
+        const uint32_t base = indices[i];
+        if (indices[i + 1] != base + 1 || indices[i + 5] != base + 3 || base + 3 >= vertices.size()) {
+            return false;
+        }
+        const Vertex& bottomLeft = vertices[base];
+        const Vertex& topRight = vertices[base + 3];
+        const float width = std::fabs(topRight.position.x - bottomLeft.position.x) * scale;
+        const float height = std::fabs(topRight.position.y - bottomLeft.position.y) * scale;
+        if (std::fabs(width - std::fabs(topRight.u - bottomLeft.u) * w) > TOLERANCE ||
+            std::fabs(height - std::fabs(topRight.v - bottomLeft.v) * h) > TOLERANCE) {
+            return false;
+        }
+    }
+    return batch.indexCount >= 6;
+}
+
+void SdlRenderer::useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode)
+{
+    SDL_ScaleMode current = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &current) == 0 && current == mode) {
+        return;
+    }
+    // The renderer samples a texture the way it is set when its queued draws run: those queued
+    // with the other sampling go first.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture, mode);
 }
 
 void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,

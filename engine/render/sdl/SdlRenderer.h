@@ -49,6 +49,13 @@ public:
     // SDL draw calls issued by the last submit (geometry calls, copies and fills).
     size_t getLastCallCount() const { return lastCalls_; }
 
+    // Whether every quad of a plain-quad batch lands on the target at exactly its texels' size
+    // (`scale` pixels per design unit): such quads are drawn texel for pixel, snapped to whole
+    // pixels with nearest sampling, as a copy would draw them (and, on a rasteriser such as
+    // llvmpipe, half again as fast as filtered).
+    static bool isPixelExact(const DrawList& list, const DrawList::Batch& batch, int textureWidth, int textureHeight,
+                             float scale);
+
     // Drops every uploaded copy (after SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET);
     // they are uploaded again on their next use.
     void releaseTextures();
@@ -64,6 +71,9 @@ private:
                       float pixelHeight);
     void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                         float pixelHeight);
+    // Nearest or linear sampling for the texture from here on; the draws queued before keep the
+    // sampling they were queued with.
+    void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
     SDL_BlendMode blendModeFor(const BlendFunc& blend) const;
     // The colour SDL should modulate with: straight when textures are straight.
     SDL_Color vertexColor(const Rgba& color, const BlendFunc& blend) const;

@@ -1,0 +1,555 @@
+#include "AutoPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "AppDelegate.h"
+#include "Battle/ObjectManager.h"
+#include "Battle/Tower.h"
+#include "Data/DataDestination.h"
+#include "Data/DataEnemy.h"
+#include "Data/DataManager.h"
+#include "Data/DataMap.h"
+#include "Data/DataPack.h"
+#include "Data/DataPath.h"
+#include "Data/DataTower.h"
+#include "Data/DataTurn.h"
+#include "Data/DataWave.h"
+#include "GUI/GUIBackground.h"
+#include "GUI/GUIControl.h"
+#include "GUI/GUIGunInfo.h"
+#include "GUI/GUILoadingMap.h"
+#include "GUI/GUILose.h"
+#include "GUI/GUIManager.h"
+#include "GUI/GUIMapInfo.h"
+#include "GUI/GUIMoneyHealthTutorial.h"
+#include "GUI/GUISplash.h"
+#include "GUI/GUIUpgradeTower.h"
+#include "GUI/GUIWin.h"
+#include "GUI/GUIWorldMap.h"
+#include "Game/GameConst.h"
+#include "Game/GameManager.h"
+#include "Game/GameState.h"
+#include "Game/GameUtility.h"
+#include "Halyard/HLabel.h"
+#include "Halyard/HLayer.h"
+#include "Halyard/HLayerMgr.h"
+#include "Halyard/Utility/HUtility.h"
+#include "Platform/CrossPlatform.h"
+#include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "audio/NullAudioBackend.h"
+#include "core/Log.h"
+#include "io/Files.h"
+#include "render/headless/HeadlessBackend.h"
+#include "scene/Node.h"
+#include "scene/ScrollView.h"
+
+namespace {
+
+using Phase = keel::InputDispatcher::TouchPhase;
+
+// Strips of the screen the HUD covers: towers are placed between them.
+constexpr float HUD_TOP = 130.0F;
+constexpr float HUD_BOTTOM = 150.0F;
+// Every how many cells a spot is tried.
+constexpr int SPOT_STEP = 2;
+// One ice tower in this many, for its slowing.
+constexpr int ICE_EVERY = 4;
+// Rocket towers wanted before a wave with flyers: this many, and one more every this many towers.
+constexpr int ROCKETS_MIN = 1;
+constexpr int ROCKETS_PER_TOWERS = 4;
+// Towers built before anything is upgraded.
+constexpr int TOWERS_FIRST = 3;
+// Wheel events tried for zooming out before the battlefield is taken as it is.
+constexpr int ZOOM_TRIES = 10;
+// A spot is worth a tower when its range covers this much of the paths (weighted path cells).
+constexpr float WORTH_BUILDING = 6.0F;
+
+keel::Vec2 onScreen(const keel::Node* node)
+{
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+keel::Vec2 screenOfMap(const keel::Vec2& mapPoint)
+{
+    return HLayerMgr::getInstance()->getLayer(1)->convertToWorldSpace(mapPoint);
+}
+
+// Where a finger must be for the HUD to draw (and drop) the dragged tower at `target`: the
+// drag shifts the tower beside the finger by a small, smooth amount, so a few steps of
+// correction find the finger's place.
+keel::Vec2 fingerFor(const keel::Vec2& target)
+{
+    keel::Vec2 finger = target;
+    for (int i = 0; i < 30; ++i) {
+        finger = finger + (target - GUIControl::dragPoint(finger));
+    }
+    return finger;
+}
+
+// Damage a tower of this record deals in a second to what stands in its range (barrels, and
+// the burning a flame leaves); the slowing of ice counts as damage the other towers gain.
+float damagePerSecond(const DataTower* tower)
+{
+    if (tower == nullptr) {
+        return 0.0F;
+    }
+    const float perShot = tower->getDamage() * static_cast<float>(std::max(1, tower->getNumBarrel()));
+    const float perSecond = perShot / std::max(0.05F, tower->getFireTime());
+    const float burning = tower->getAffectFireHealth() * std::max(0.0F, tower->getAffectFireTime());
+    return perSecond + burning;
+}
+
+}  // namespace
+
+void AutoPlayer::touch(Phase phase, const keel::Vec2& design)
+{
+    keel::Application* app = keel::Application::getInstance();
+    app->getInputDispatcher().dispatchTouch(phase, 0, design, app->getView().convertToPixels(design));
+}
+
+void AutoPlayer::tap(const keel::Vec2& design)
+{
+    touch(Phase::BEGAN, design);
+    touch(Phase::ENDED, design);
+}
+
+void AutoPlayer::step(float dt)
+{
+    if (result_.over) {
+        return;
+    }
+    GUIManager* gui = GUIManager::getInstance();
+    GameManager* game = GameManager::getInstance();
+    if (gui->guiWin->isShown()) {
+        finish(true);
+        return;
+    }
+    if (gui->guiLose->isShown()) {
+        finish(false);
+        return;
+    }
+    if (gui->guiSplash->isShown() || gui->guiLoadingMap->isShown()) {
+        return;  // loading: nothing to touch
+    }
+    // Introductions and tutorials first: they hold the battle paused.
+    if (gui->guiMoneyHealthTutorial->isShown()) {
+        tap(onScreen(gui->guiMoneyHealthTutorial->getImage(GUIMoneyHealthTutorial::TAG_NEXT)));
+        return;
+    }
+    if (gui->guiGunInfo->isShown()) {
+        tap(onScreen(gui->guiGunInfo->getImage(GUIGunInfo::TAG_CLOSE)));
+        return;
+    }
+    if (gui->guiWorldMap->isShown() && gui->guiMapInfo->isShown() && !battleSeen_) {
+        onWorldMap();
+        return;
+    }
+    if (gui->guiControl->isShown() && game->getState() == GameState::PLAYING) {
+        inBattle(dt);
+    }
+}
+
+void AutoPlayer::onWorldMap()
+{
+    GUIMapInfo* info = GUIManager::getInstance()->guiMapInfo;
+    // The bar names the map it offers (numbered from 1, as the player reads it).
+    const std::string offered = info->getLabels().empty() ? "" : info->getLabels().front()->getString();
+    if (offered != std::to_string(map_ + 1)) {
+        keel::log("autoplay: the world map offers map \"%s\", not %d", offered.c_str(), map_ + 1);
+        finish(false);
+        return;
+    }
+    if (GameManager::getInstance()->isHard != hard_) {
+        tap(onScreen(info->getImage(hard_ ? GUIMapInfo::TAG_HARD : GUIMapInfo::TAG_NORMAL)));
+        return;
+    }
+    tap(onScreen(info->getSheetAnimations().front().get()));
+    battleSeen_ = true;
+}
+
+void AutoPlayer::inBattle(float dt)
+{
+    GUIControl* hud = GUIManager::getInstance()->guiControl;
+    if (pathPoints_.empty()) {
+        samplePaths();
+        result_.startHealth = hud->getHealth();
+        result_.waves = hud->numWave;
+        // The battle opens with a zoom of the battlefield: spots are judged once it stands.
+        settleTime_ = 3.2F;
+    }
+    result_.health = hud->getHealth();
+    result_.wave = hud->curWave;
+    if (dragFrame_ >= 0) {
+        continueDrag();
+        return;
+    }
+    if (settleTime_ > 0.0F) {
+        settleTime_ -= dt;
+        return;
+    }
+    // The whole width of the battlefield in view: the wheel zooms out as far as it goes.
+    const keel::ScrollView* view = GUIManager::getInstance()->guiBackground->scrollView;
+    if (view != nullptr && view->getZoomScale() > view->getMinScale() + 0.001F && zoomTries_ < ZOOM_TRIES) {
+        // The wheel is refused while the battlefield takes no touches (the first map's tutorial).
+        ++zoomTries_;
+        const keel::Size visible = HUtility::getVisibleSize();
+        keel::Application::getInstance()->getInputDispatcher().dispatchWheel(
+            keel::Vec2(visible.width / 2.0F, visible.height / 2.0F), -20.0F);
+        return;
+    }
+    untilDecision_ -= dt;
+    if (untilDecision_ > 0.0F) {
+        return;
+    }
+    untilDecision_ = DECISION_INTERVAL;
+    if (hud->bonusMoney > 0 || hud->bonusHealth > 0) {
+        return;  // the HUD takes no touches while a reward is paid out
+    }
+    // During the first-map tutorial the HUD wants its first tower upgraded before anything else.
+    if (hud->isTutorial && !ObjectManager::getInstance()->listTower.empty()) {
+        float ignored = 0.0F;
+        upgradeTower(bestUpgrade(ignored));
+        return;
+    }
+    // The purchase that buys the most damage on the path for its price: a new tower on the best
+    // free spot, or the next level of the tower that gains most. It waits for the money.
+    const int kind = chooseKind();
+    Spot spot;
+    float buildValue = 0.0F;
+    const DataTower* record = kind >= 0 ? DataManager::getInstance()->getDataTower(kind, 0) : nullptr;
+    if (record != nullptr && record->getCostBuild() > 0.0F && bestSpot(kind, spot)) {
+        buildValue = damagePerSecond(record) * spot.cover / record->getCostBuild();
+        // The defence needs enough towers for the wave before they are made better; a rocket
+        // tower for coming flyers goes first.
+        if (result_.towers < TOWERS_FIRST + result_.wave || kind == static_cast<int>(TowerType::ROCKET)) {
+            buildValue *= 4.0F;
+        }
+    }
+    float upgradeValue = 0.0F;
+    Tower* upgrade = bestUpgrade(upgradeValue);
+    if (buildValue <= 0.0F && upgrade == nullptr) {
+        return;
+    }
+    if (buildValue >= upgradeValue) {
+        buildTower(kind);
+    } else {
+        upgradeTower(upgrade);
+    }
+}
+
+void AutoPlayer::samplePaths()
+{
+    pathPoints_.clear();
+    pathWeights_.clear();
+    const DataMap* dataMap = DataManager::getInstance()->getDataMap(ObjectManager::getInstance()->getIdMap());
+    if (dataMap == nullptr) {
+        return;
+    }
+    for (const keel::Ref<DataPath>& path : dataMap->getListPath()) {
+        const auto& points = path->getListDestination();
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const keel::Vec2 a = GameUtility::convertMeshToMapPosition(points[i]->getX(), points[i]->getY());
+            const keel::Vec2 b = GameUtility::convertMeshToMapPosition(points[i + 1]->getX(), points[i + 1]->getY());
+            // A bend: the path turns at b by more than 30 degrees.
+            bool bend = false;
+            if (i + 2 < points.size()) {
+                const keel::Vec2 c =
+                    GameUtility::convertMeshToMapPosition(points[i + 2]->getX(), points[i + 2]->getY());
+                const keel::Vec2 in = b - a;
+                const keel::Vec2 out = c - b;
+                const float lengths = in.length() * out.length();
+                bend = lengths > 0.0F && (in.x * out.x + in.y * out.y) / lengths < std::cos(0.52F);
+            }
+            const float length = (b - a).length();
+            const int samples = std::max(1, static_cast<int>(length / GameConst::CELL_WIDTH));
+            for (int s = 0; s < samples; ++s) {
+                const float t = static_cast<float>(s) / static_cast<float>(samples);
+                pathPoints_.push_back(a + (b - a) * t);
+                // Samples within four cells of a bend count double: enemies stay in range longer.
+                const float toBend = length * (1.0F - t);
+                pathWeights_.push_back(bend && toBend < 4.0F * GameConst::CELL_WIDTH ? 2.0F : 1.0F);
+            }
+        }
+    }
+}
+
+float AutoPlayer::coverOf(const keel::Vec2& mapPoint, float range) const
+{
+    const float reach = range * GameConst::CELL_WIDTH;
+    float cover = 0.0F;
+    for (size_t i = 0; i < pathPoints_.size(); ++i) {
+        const keel::Vec2 d = pathPoints_[i] - mapPoint;
+        if (d.x * d.x + d.y * d.y <= reach * reach) {
+            cover += pathWeights_[i];
+        }
+    }
+    return cover;
+}
+
+bool AutoPlayer::bestSpot(int kind, Spot& spot) const
+{
+    const DataTower* tower = DataManager::getInstance()->getDataTower(kind, 0);
+    ObjectManager* battle = ObjectManager::getInstance();
+    const DataMap* dataMap = DataManager::getInstance()->getDataMap(battle->getIdMap());
+    if (tower == nullptr || dataMap == nullptr) {
+        return false;
+    }
+    const float size = tower->getSize();
+    const keel::Size visible = HUtility::getVisibleSize();
+    float best = 0.0F;
+    for (int y = 0; y < DataMap::MESH_ROWS; y += SPOT_STEP) {
+        for (int x = 0; x < DataMap::MESH_COLUMNS; x += SPOT_STEP) {
+            const keel::Vec2 cell(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F);
+            if (!dataMap->isBuildableCircle(cell, size)) {
+                continue;
+            }
+            const keel::Vec2 mapPoint(cell.x * GameConst::CELL_WIDTH, cell.y * GameConst::CELL_HEIGHT);
+            const float cover = coverOf(mapPoint, tower->getRange());
+            if (cover <= best || battle->isOverlapTower(size * GameConst::CELL_WIDTH, mapPoint)) {
+                continue;
+            }
+            // The finger must reach it and the tower stand clear of the HUD's bars.
+            const keel::Vec2 screen = screenOfMap(mapPoint);
+            const keel::Vec2 finger = fingerFor(screen);
+            if (screen.y < HUD_BOTTOM || screen.y > visible.height - HUD_TOP || finger.x < 10.0F ||
+                finger.x > visible.width - 10.0F || finger.y < HUD_BOTTOM || finger.y > visible.height - HUD_TOP) {
+                continue;
+            }
+            best = cover;
+            spot = {mapPoint, cover};
+        }
+    }
+    return best >= WORTH_BUILDING;
+}
+
+bool AutoPlayer::flyersComing() const
+{
+    ObjectManager* battle = ObjectManager::getInstance();
+    DataManager* data = DataManager::getInstance();
+    // This wave and the next.
+    for (int wave = std::max(0, battle->getIdWave()); wave <= battle->getIdWave() + 1; ++wave) {
+        const DataWave* record = data->getDataWave(battle->getIdMap(), wave);
+        if (record == nullptr) {
+            continue;
+        }
+        for (const auto& turn : record->getListTurn()) {
+            for (const auto& pack : turn->getListPack()) {
+                const DataEnemy* enemy = data->getDataEnemy(pack->getIdEnemy());
+                if (enemy != nullptr && enemy->getType() == EnemyType::AIR) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+int AutoPlayer::chooseKind() const
+{
+    GUIControl* hud = GUIManager::getInstance()->guiControl;
+    DataManager* data = DataManager::getInstance();
+    const std::vector<int32_t>& kinds = hud->listWeapon;
+    const auto offers = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+    if (hud->isTutorial) {
+        return offers(0) ? 0 : -1;  // the tutorial lets only the first tower be dragged
+    }
+    const int built = result_.towers;
+    const int rocket = static_cast<int>(TowerType::ROCKET);
+    if (offers(rocket) && flyersComing() && builtRockets_ < ROCKETS_MIN + built / ROCKETS_PER_TOWERS) {
+        return rocket;
+    }
+    const int ice = static_cast<int>(TowerType::ICE);
+    if (offers(ice) && built >= 2 && builtIce_ < (built + 1) / ICE_EVERY) {
+        return ice;
+    }
+    int best = -1;
+    float bestValue = 0.0F;
+    for (const int32_t kind : kinds) {
+        if (kind == ice || (kind == rocket && !flyersComing() && kinds.size() > 1)) {
+            continue;
+        }
+        const DataTower* record = data->getDataTower(kind, 0);
+        const float value = record == nullptr || record->getCostBuild() <= 0.0F
+                                ? 0.0F
+                                : damagePerSecond(record) * std::max(1.0F, record->getRange()) / record->getCostBuild();
+        if (value > bestValue) {
+            bestValue = value;
+            best = kind;
+        }
+    }
+    return best;
+}
+
+bool AutoPlayer::buildTower(int kind)
+{
+    GUIControl* hud = GUIManager::getInstance()->guiControl;
+    const DataTower* tower = DataManager::getInstance()->getDataTower(kind, 0);
+    if (tower == nullptr || static_cast<float>(hud->getMoney()) < tower->getCostBuild()) {
+        return false;
+    }
+    Spot spot;
+    if (!bestSpot(kind, spot)) {
+        return false;
+    }
+    const auto button = std::find(hud->listWeapon.begin(), hud->listWeapon.end(), kind);
+    const auto index = static_cast<size_t>(button - hud->listWeapon.begin());
+    if (button == hud->listWeapon.end() || index >= hud->listBtnTower.size()) {
+        return false;
+    }
+    dragFrom_ = onScreen(hud->listBtnTower[index]);
+    dragTo_ = fingerFor(screenOfMap(spot.map));
+    touch(Phase::BEGAN, dragFrom_);
+    if (!hud->isDragging) {
+        touch(Phase::ENDED, dragFrom_);
+        return false;  // refused (a reward paying out, a tutorial's rule)
+    }
+    dragFrame_ = 0;
+    return true;
+}
+
+void AutoPlayer::continueDrag()
+{
+    ++dragFrame_;
+    const float t = static_cast<float>(dragFrame_) / static_cast<float>(DRAG_FRAMES);
+    if (dragFrame_ < DRAG_FRAMES) {
+        touch(Phase::MOVED, dragFrom_ + (dragTo_ - dragFrom_) * t);
+        return;
+    }
+    const size_t before = ObjectManager::getInstance()->listTower.size();
+    const int kind = GUIManager::getInstance()->guiControl->selectedTowerId;
+    touch(Phase::MOVED, dragTo_);
+    touch(Phase::ENDED, dragTo_);
+    dragFrame_ = -1;
+    if (ObjectManager::getInstance()->listTower.size() > before) {
+        ++result_.towers;
+        builtRockets_ += kind == static_cast<int>(TowerType::ROCKET) ? 1 : 0;
+        builtIce_ += kind == static_cast<int>(TowerType::ICE) ? 1 : 0;
+    }
+}
+
+Tower* AutoPlayer::bestUpgrade(float& value) const
+{
+    DataManager* data = DataManager::getInstance();
+    Tower* chosen = nullptr;
+    value = 0.0F;
+    for (const keel::Ref<Tower>& tower : ObjectManager::getInstance()->listTower) {
+        const DataTower* now = tower->dataTower;
+        if (tower->state != Tower::STATE_READY || now == nullptr || now->getCostUpgrade() <= 0.0F) {
+            continue;
+        }
+        const DataTower* next = data->getDataTower(now->getId(), now->getLevel() + 1);
+        if (next == nullptr) {
+            continue;
+        }
+        const float gain = std::max(0.0F, damagePerSecond(next) * coverOf(tower->getPosition(), next->getRange()) -
+                                              damagePerSecond(now) * coverOf(tower->getPosition(), now->getRange()));
+        const float worth = gain / now->getCostUpgrade();
+        if (worth > value) {
+            value = worth;
+            chosen = tower;
+        }
+    }
+    return chosen;
+}
+
+bool AutoPlayer::upgradeTower(Tower* tower)
+{
+    GUIManager* gui = GUIManager::getInstance();
+    if (tower == nullptr || tower->dataTower == nullptr ||
+        static_cast<float>(gui->guiControl->getMoney()) < tower->dataTower->getCostUpgrade()) {
+        return false;  // saving up for it
+    }
+    const keel::Ref<Tower> chosen(tower);
+    tap(screenOfMap(chosen->getPosition()));
+    if (!gui->guiUpgradeTower->isShown()) {
+        return false;
+    }
+    tap(onScreen(gui->guiUpgradeTower->getImage(GUIUpgradeTower::TAG_UPGRADE)));
+    if (chosen->state == Tower::STATE_UPGRADING) {
+        ++result_.upgrades;
+        return true;
+    }
+    // Not taken (the panel dimmed it): the panel goes with another touch of the tower.
+    if (gui->guiUpgradeTower->isShown()) {
+        tap(screenOfMap(chosen->getPosition()));
+    }
+    return false;
+}
+
+void AutoPlayer::finish(bool win)
+{
+    result_.over = true;
+    result_.win = win;
+    GUIControl* hud = GUIManager::getInstance()->guiControl;
+    result_.health = win ? hud->getHealth() : 0;
+    result_.wave = hud->curWave;
+    result_.battleTime = ObjectManager::getInstance()->timePlay;
+    result_.stars = win ? CrossPlatform::getIntForKey("Star" + std::to_string(map_), 0) : 0;
+}
+
+std::string AutoPlayer::describe() const
+{
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "map %d %s: %s, health %d/%d, stars %d, battle %.1f s, wave %d/%d, towers %d, upgrades %d", map_,
+                  hard_ ? "hard" : "normal",
+                  !result_.over ? "unfinished"
+                  : result_.win ? "win"
+                                : "loss",
+                  result_.health, result_.startHealth, result_.stars, static_cast<double>(result_.battleTime),
+                  result_.wave, result_.waves, result_.towers, result_.upgrades);
+    return line;
+}
+
+int AutoPlayer::playHeadless(int map, bool hard)
+{
+    // A fresh data folder of its own: nothing of the player's progress is read or changed.
+    std::string folder = (std::filesystem::temp_directory_path() / "halyard-autoplay-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::fprintf(stderr, "halyard: no temporary data folder for the autoplayer\n");
+        return 2;
+    }
+    keel::Files::getInstance()->setWritableDir(folder);
+    // Every map up to MAP open, as after winning the ones before it.
+    CrossPlatform::setIntForKey("Level", map);
+
+    keel::Application* app = keel::Application::getInstance();
+    AppDelegate delegate;
+    keel::HeadlessBackend backend;
+    app->setDelegate(&delegate);
+    app->setBackend(&backend);
+    keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+    int code = 3;
+    if (app->launch("Halyard", keel::Size(1280, 720))) {
+        AutoPlayer player(map, hard);
+        const auto dt = static_cast<float>(app->getAnimationInterval());
+        // An hour of game time at most: a battle that never ends is a finding, not a hang.
+        const long limit = 60L * 60L * 60L;
+        GUIManager* gui = GUIManager::getInstance();
+        for (long frame = 0; frame < limit && !player.getResult().over && !app->isQuitRequested(); ++frame) {
+            player.step(dt);
+            backend.advance(dt);
+            app->stepFrame(dt);
+            if (gui->guiSplash->isShown() || gui->guiLoadingMap->isShown()) {
+                // Pictures load in the background meanwhile; let them have the processor.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        std::printf("%s\n", player.describe().c_str());
+        std::fflush(stdout);
+        code = !player.getResult().over ? 3 : player.getResult().win ? 0 : 1;
+    } else {
+        std::fprintf(stderr, "halyard: the game did not start for the autoplayer\n");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return code;
+}

@@ -1,0 +1,95 @@
+// Plays one map by itself through the game's own touch interface, as a player would: it closes
+// the introductions and tutorials by their buttons, chooses normal or hard and presses play on
+// the map-information bar, drags towers from the HUD's buttons onto ground it finds buildable,
+// and touches its towers to upgrade them. It never calls into the battle: it reads what the
+// screen shows (money, the towers' places, the map's buildable ground and paths) and sends
+// touches at window pixels through the input dispatcher.
+//
+// The strategy: towers go where their range covers the most of the enemies' paths, bends
+// counting double; the next purchase is the tower kind that buys the most damage for its cost
+// (ice now and then for its slowing), a rocket tower first whenever flyers are coming and too
+// few rockets stand, and upgrades of the best-placed towers once building no longer pays.
+//
+// step() is called before every frame; it sends at most one gesture at a time (a drag takes a
+// few frames) and decides again every DECISION_INTERVAL of battle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Vec2.h"
+#include "event/InputDispatcher.h"
+
+class Tower;
+
+class AutoPlayer {
+public:
+    struct Result {
+        bool over = false;  // the battle ended
+        bool win = false;
+        int health = 0;           // left at the end
+        int startHealth = 0;      // the map's health at the start
+        int stars = 0;            // as stored for the map after a win
+        float battleTime = 0.0F;  // seconds the battle spent playing
+        int wave = 0;             // the wave reached
+        int waves = 0;
+        int towers = 0;    // built
+        int upgrades = 0;  // bought
+    };
+
+    static constexpr float DECISION_INTERVAL = 0.25F;  // seconds between two purchases considered
+    static constexpr int DRAG_FRAMES = 6;              // frames a drag takes from button to spot
+
+    AutoPlayer(int map, bool hard) : map_(map), hard_(hard) {}
+
+    // Looks at what is shown and sends the next touches; dt is the coming frame's time.
+    void step(float dt);
+    const Result& getResult() const { return result_; }
+    // One line: map, mode, result, health, stars, battle time, wave, towers and upgrades.
+    std::string describe() const;
+
+    // The whole run as `halyard --autoplay MAP [--hard]` does it: the game booted headless on a
+    // fresh, temporary data folder with MAP open, played to its end as fast as the machine
+    // allows; prints describe() and returns 0 for a win, 1 for a loss, 3 when it never ended.
+    static int playHeadless(int map, bool hard);
+
+private:
+    struct Spot {
+        keel::Vec2 map;  // battlefield position (map units)
+        float cover = 0.0F;
+    };
+
+    void tap(const keel::Vec2& design);
+    void touch(keel::InputDispatcher::TouchPhase phase, const keel::Vec2& design);
+    void onWorldMap();
+    void inBattle(float dt);
+    void continueDrag();
+    bool buildTower(int kind);
+    // The tower whose next level adds the most damage on the path for its price, and that worth.
+    Tower* bestUpgrade(float& value) const;
+    bool upgradeTower(Tower* tower);
+    int chooseKind() const;
+    bool flyersComing() const;
+    // The best free spot for a tower of the kind, on the screen and clear of the HUD.
+    bool bestSpot(int kind, Spot& spot) const;
+    float coverOf(const keel::Vec2& mapPoint, float range) const;
+    void samplePaths();
+    void finish(bool win);
+
+    int map_;
+    bool hard_;
+    Result result_;
+    float untilDecision_ = 0.0F;
+    float settleTime_ = 0.0F;  // battle time before the first decision (the opening zoom)
+    bool battleSeen_ = false;
+    int zoomTries_ = 0;
+    // The path points enemies walk, in map units, with their weights (bends count double).
+    std::vector<keel::Vec2> pathPoints_;
+    std::vector<float> pathWeights_;
+    // A drag under way: from the button to the finger's place, frame by frame.
+    int dragFrame_ = -1;
+    keel::Vec2 dragFrom_;
+    keel::Vec2 dragTo_;
+    int builtRockets_ = 0;
+    int builtIce_ = 0;
+};
