@@ -60,13 +60,17 @@ constexpr float HUD_TOP = 130.0F;
 constexpr float HUD_BOTTOM = 150.0F;
 // Every how many cells a spot is tried.
 constexpr int SPOT_STEP = 2;
-// One ice tower in this many, for its slowing.
+// One ice tower in this many, for its slowing, worth this share of the best damage for its price.
 constexpr int ICE_EVERY = 4;
+constexpr float ICE_WORTH = 0.8F;
 // Rocket towers wanted before a wave with flyers: this many, and one more every this many towers.
 constexpr int ROCKETS_MIN = 1;
 constexpr int ROCKETS_PER_TOWERS = 4;
 // Towers built before anything is upgraded.
 constexpr int TOWERS_FIRST = 3;
+// A scroll of the battlefield: at most this far at once (design units), over this many frames.
+constexpr float SCROLL_MOST = 300.0F;
+constexpr int SCROLL_FRAMES = 12;
 // Wheel events tried for zooming out before the battlefield is taken as it is.
 constexpr int ZOOM_TRIES = 10;
 // A spot is worth a tower when its range covers this much of the paths (weighted path cells).
@@ -103,7 +107,8 @@ float damagePerSecond(const DataTower* tower)
     }
     const float perShot = tower->getDamage() * static_cast<float>(std::max(1, tower->getNumBarrel()));
     const float perSecond = perShot / std::max(0.05F, tower->getFireTime());
-    const float burning = tower->getAffectFireHealth() * std::max(0.0F, tower->getAffectFireTime());
+    // A flame burns its health every frame (60 a second) while it lasts, and it is renewed.
+    const float burning = tower->getAffectFireTime() > 0.0F ? tower->getAffectFireHealth() * 60.0F : 0.0F;
     return perSecond + burning;
 }
 
@@ -226,7 +231,11 @@ void AutoPlayer::inBattle(float dt)
     float buildValue = 0.0F;
     const DataTower* record = kind >= 0 ? DataManager::getInstance()->getDataTower(kind, 0) : nullptr;
     if (record != nullptr && record->getCostBuild() > 0.0F && bestSpot(kind, spot)) {
-        buildValue = damagePerSecond(record) * spot.cover / record->getCostBuild();
+        // Frost does no harm itself: it is worth what the damage it holds in range is worth.
+        const float damage = kind == static_cast<int>(TowerType::ICE)
+                                 ? ICE_WORTH * strongestDamage() * record->getCostBuild()
+                                 : damagePerSecond(record);
+        buildValue = damage * spot.cover / record->getCostBuild();
         // The defence needs enough towers for the wave before they are made better; a rocket
         // tower for coming flyers goes first.
         if (result_.towers < TOWERS_FIRST + result_.wave || kind == static_cast<int>(TowerType::ROCKET)) {
@@ -303,7 +312,6 @@ bool AutoPlayer::bestSpot(int kind, Spot& spot) const
         return false;
     }
     const float size = tower->getSize();
-    const keel::Size visible = HUtility::getVisibleSize();
     float best = 0.0F;
     for (int y = 0; y < DataMap::MESH_ROWS; y += SPOT_STEP) {
         for (int x = 0; x < DataMap::MESH_COLUMNS; x += SPOT_STEP) {
@@ -316,18 +324,62 @@ bool AutoPlayer::bestSpot(int kind, Spot& spot) const
             if (cover <= best || battle->isOverlapTower(size * GameConst::CELL_WIDTH, mapPoint)) {
                 continue;
             }
-            // The finger must reach it and the tower stand clear of the HUD's bars.
-            const keel::Vec2 screen = screenOfMap(mapPoint);
-            const keel::Vec2 finger = fingerFor(screen);
-            if (screen.y < HUD_BOTTOM || screen.y > visible.height - HUD_TOP || finger.x < 10.0F ||
-                finger.x > visible.width - 10.0F || finger.y < HUD_BOTTOM || finger.y > visible.height - HUD_TOP) {
-                continue;
-            }
             best = cover;
-            spot = {mapPoint, cover};
+            spot = {mapPoint, cover, reachable(mapPoint)};
         }
     }
     return best >= WORTH_BUILDING;
+}
+
+bool AutoPlayer::reachable(const keel::Vec2& mapPoint)
+{
+    // The finger must reach it and the tower stand clear of the HUD's bars.
+    const keel::Size visible = HUtility::getVisibleSize();
+    const keel::Vec2 screen = screenOfMap(mapPoint);
+    const keel::Vec2 finger = fingerFor(screen);
+    return screen.y >= HUD_BOTTOM && screen.y <= visible.height - HUD_TOP && finger.x >= 10.0F &&
+           finger.x <= visible.width - 10.0F && finger.y >= HUD_BOTTOM && finger.y <= visible.height - HUD_TOP &&
+           screen.x >= 10.0F && screen.x <= visible.width - 10.0F;
+}
+
+bool AutoPlayer::scrollTowards(const keel::Vec2& mapPoint)
+{
+    // A finger on open battlefield in the middle band of the screen, clear of every tower, drags
+    // the ground so that the point comes to the middle of the screen.
+    const keel::Size visible = HUtility::getVisibleSize();
+    const keel::Vec2 screen = screenOfMap(mapPoint);
+    const float wanted = visible.height / 2.0F - screen.y;
+    const float shift = std::clamp(wanted, -SCROLL_MOST, SCROLL_MOST);
+    ObjectManager* battle = ObjectManager::getInstance();
+    const keel::Node* layer = HLayerMgr::getInstance()->getLayer(1);
+    for (float x = visible.width * 0.2F; x < visible.width * 0.8F; x += 40.0F) {
+        const keel::Vec2 from(x, visible.height / 2.0F - shift / 2.0F);
+        const keel::Vec2 to(x, from.y + shift);
+        if (battle->isOverlapTower(60.0F, layer->convertToNodeSpace(from)) ||
+            battle->isOverlapTower(60.0F, layer->convertToNodeSpace(to))) {
+            continue;
+        }
+        dragFrom_ = from;
+        dragTo_ = to;
+        scrolling_ = true;
+        dragFrame_ = 0;
+        touch(Phase::BEGAN, dragFrom_);
+        return true;
+    }
+    return false;
+}
+
+float AutoPlayer::strongestDamage() const
+{
+    // The most damage a second a level-0 tower of the map buys for each unit of money.
+    float best = 0.0F;
+    for (const int32_t kind : GUIManager::getInstance()->guiControl->listWeapon) {
+        const DataTower* record = DataManager::getInstance()->getDataTower(kind, 0);
+        if (record != nullptr && record->getCostBuild() > 0.0F) {
+            best = std::max(best, damagePerSecond(record) / record->getCostBuild());
+        }
+    }
+    return best;
 }
 
 bool AutoPlayer::flyersComing() const
@@ -399,6 +451,9 @@ bool AutoPlayer::buildTower(int kind)
     if (!bestSpot(kind, spot)) {
         return false;
     }
+    if (!spot.reachable) {
+        return scrollTowards(spot.map);
+    }
     const auto button = std::find(hud->listWeapon.begin(), hud->listWeapon.end(), kind);
     const auto index = static_cast<size_t>(button - hud->listWeapon.begin());
     if (button == hud->listWeapon.end() || index >= hud->listBtnTower.size()) {
@@ -418,9 +473,17 @@ bool AutoPlayer::buildTower(int kind)
 void AutoPlayer::continueDrag()
 {
     ++dragFrame_;
-    const float t = static_cast<float>(dragFrame_) / static_cast<float>(DRAG_FRAMES);
-    if (dragFrame_ < DRAG_FRAMES) {
+    const int frames = scrolling_ ? SCROLL_FRAMES : DRAG_FRAMES;
+    const float t = std::min(1.0F, static_cast<float>(dragFrame_) / static_cast<float>(frames - 2));
+    if (dragFrame_ < frames) {
+        // A scroll holds still over its last frames, so the ground does not glide on.
         touch(Phase::MOVED, dragFrom_ + (dragTo_ - dragFrom_) * t);
+        return;
+    }
+    if (scrolling_) {
+        touch(Phase::ENDED, dragTo_);
+        scrolling_ = false;
+        dragFrame_ = -1;
         return;
     }
     const size_t before = ObjectManager::getInstance()->listTower.size();
@@ -442,7 +505,9 @@ Tower* AutoPlayer::bestUpgrade(float& value) const
     value = 0.0F;
     for (const keel::Ref<Tower>& tower : ObjectManager::getInstance()->listTower) {
         const DataTower* now = tower->dataTower;
-        if (tower->state != Tower::STATE_READY || now == nullptr || now->getCostUpgrade() <= 0.0F) {
+        // Only a tower in view can be touched.
+        if (tower->state != Tower::STATE_READY || now == nullptr || now->getCostUpgrade() <= 0.0F ||
+            !reachable(tower->getPosition())) {
             continue;
         }
         const DataTower* next = data->getDataTower(now->getId(), now->getLevel() + 1);

@@ -6,7 +6,8 @@
 // touches at window pixels through the input dispatcher.
 //
 // The strategy: towers go where their range covers the most of the enemies' paths, bends
-// counting double; the next purchase is the tower kind that buys the most damage for its cost
+// counting double (the battlefield is zoomed out with the wheel and dragged to bring a spot
+// into view); the next purchase is the tower kind that buys the most damage for its cost
 // (ice now and then for its slowing), a rocket tower first whenever flyers are coming and too
 // few rockets stand, and upgrades of the best-placed towers once building no longer pays.
 //
@@ -57,6 +58,7 @@ private:
     struct Spot {
         keel::Vec2 map;  // battlefield position (map units)
         float cover = 0.0F;
+        bool reachable = false;  // on the screen, where a finger can drop a tower
     };
 
     void tap(const keel::Vec2& design);
@@ -70,8 +72,13 @@ private:
     bool upgradeTower(Tower* tower);
     int chooseKind() const;
     bool flyersComing() const;
-    // The best free spot for a tower of the kind, on the screen and clear of the HUD.
+    // The most damage a second per unit of money that a tower of the map buys.
+    float strongestDamage() const;
+    // The best free spot for a tower of the kind anywhere on the battlefield.
     bool bestSpot(int kind, Spot& spot) const;
+    static bool reachable(const keel::Vec2& mapPoint);
+    // Starts dragging the battlefield to bring the point into view; false when no finger fits.
+    bool scrollTowards(const keel::Vec2& mapPoint);
     float coverOf(const keel::Vec2& mapPoint, float range) const;
     void samplePaths();
     void finish(bool win);
@@ -90,6 +97,7 @@ private:
     int dragFrame_ = -1;
     keel::Vec2 dragFrom_;
     keel::Vec2 dragTo_;
+    bool scrolling_ = false;  // the gesture drags the battlefield, not a tower
     int builtRockets_ = 0;
     int builtIce_ = 0;
 };

@@ -156,258 +156,254 @@ TEST(SdlRendererTest, LinesTrianglesAndPlainQuadsMixedIntoABatchDecideItsWay)
     DrawList plain = turnedDisc(texture, 0.0F, false);
     EXPECT_TRUE(plain.getBatches()[0].plainQuads);
     EXPECT_TRUE(plain.getBatches()[0].uprightQuads);
+}
 
-    // A plain-quad batch is drawn texel for pixel only when every quad of it lands at exactly its
-    // texels' size: unscaled sprites at any place (mirrored too), never a scaled one or a stretched
-    // view.
-    TEST(SdlRendererTest, PixelExactBatchesAreThoseAtTheirTexelsSize)
-    {
-        const Ref<Texture> texture = disc();  // 32 × 32
-        const struct Case {
-            const char* what;
-            float side;    // design units of each quad's side
-            float scale;   // pixels per design unit
-            float u0, u1;  // the quads' texture columns
-            bool exact;
-        } cases[] = {
-            {"unscaled, at fractional places", 32.0F, 1.0F, 0.0F, 1.0F, true},
-            {"mirrored", 32.0F, 1.0F, 1.0F, 0.0F, true},
-            {"half the columns and every row in a square: squeezed", 16.0F, 1.0F, 0.0F, 0.5F, false},
-            {"a sprite scaled by 0.75", 24.0F, 1.0F, 0.0F, 1.0F, false},
-            {"a view scaled by 1.5", 32.0F, 1.5F, 0.0F, 1.0F, false},
-            {"a view scaled by 1.5 of a sprite drawn at 2/3", 32.0F / 1.5F, 1.5F, 0.0F, 1.0F, true},
-        };
-        for (const Case& c : cases) {
-            DrawList list;
-            for (const Vec2& at : {Vec2(10.3F, 10.7F), Vec2(50.5F, 20.25F)}) {
-                Vertex quad[4] = {{at, Rgba(255, 255, 255, 255), c.u0, 1},
-                                  {at + Vec2(c.side, 0), Rgba(255, 255, 255, 255), c.u1, 1},
-                                  {at + Vec2(0, c.side), Rgba(255, 255, 255, 255), c.u0, 0},
-                                  {at + Vec2(c.side, c.side), Rgba(255, 255, 255, 255), c.u1, 0}};
-                list.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
-            }
-            ASSERT_EQ(list.getBatches().size(), 1U) << c.what;
-            EXPECT_EQ(SdlRenderer::isPixelExact(list, list.getBatches()[0], 32, 32, c.scale), c.exact) << c.what;
-        }
-        // One scaled quad among unscaled ones makes the whole batch filtered.
-        DrawList mixed;
-        for (const float side : {32.0F, 40.0F}) {
-            Vertex quad[4] = {{Vec2(0, 0), Rgba(255, 255, 255, 255), 0, 1},
-                              {Vec2(side, 0), Rgba(255, 255, 255, 255), 1, 1},
-                              {Vec2(0, side), Rgba(255, 255, 255, 255), 0, 0},
-                              {Vec2(side, side), Rgba(255, 255, 255, 255), 1, 0}};
-            mixed.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
-        }
-        EXPECT_FALSE(SdlRenderer::isPixelExact(mixed, mixed.getBatches()[0], 32, 32, 1.0F));
-    }
-
-    TEST(SdlRendererTest, TheSoftwareRendererChoosesCopiesAndStandardBlendModes)
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-        {
-            SdlRenderer renderer(sdl, true);
-            EXPECT_TRUE(renderer.isSoftware());
-            EXPECT_FALSE(renderer.hasCustomBlendModes());
-            EXPECT_EQ(renderer.getQuadPath(), SdlRenderer::QuadPath::PLAIN_COPIES);
-        }
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-
-    TEST(SdlRendererTest, AnAdoptingRendererKeepsItsCopyUntilItGoes)
-    {
-        Ref<Texture> texture = disc();
-        const DrawList list = scene(texture);
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 96, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-        {
-            SdlRenderer capture(sdl, false);
-            capture.submit(list, 1.0F, 96.0F);
-            EXPECT_EQ(texture->getRendererHandle(), nullptr);  // a capture never takes the handle
-            SdlRenderer window(sdl, true);
-            window.submit(list, 1.0F, 96.0F);
-            void* handle = texture->getRendererHandle();
-            EXPECT_NE(handle, nullptr);
-            window.submit(list, 1.0F, 96.0F);
-            EXPECT_EQ(texture->getRendererHandle(), handle);  // uploaded once, reused
-            capture.submit(list, 1.0F, 96.0F);
-            EXPECT_EQ(texture->getRendererHandle(), handle);  // another renderer leaves it alone
-        }
-        EXPECT_EQ(texture->getRendererHandle(), nullptr);  // released with its renderer
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-
-    // A texture whose red runs with the column and green with the row, so a pixel tells which
-    // texel it shows.
-    Ref<Texture> ramp(int width, int height)
-    {
-        Image image;
-        image.width = width;
-        image.height = height;
-        image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint8_t* p =
-                    &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-                p[0] = static_cast<uint8_t>(x * 256 / width);
-                p[1] = static_cast<uint8_t>(y * 256 / height);
-                p[2] = 200;
-                p[3] = 255;
-            }
-        }
-        return Texture::create(image, "ramp");
-    }
-
-    struct TexturedShape {
-        const char* name;
-        int textureWidth;
-        int textureHeight;
-        float u0, v0, u1, v1;  // the texels the shape shows, as texture coordinates
-        float side;            // pixels
-        float degrees;         // turn on screen
-        bool turnedFrame;      // texture runs a quarter turned, as a rotated sheet frame
-        bool asTriangle;       // the lower-left half only, as plain triangles
+// A plain-quad batch is drawn texel for pixel only when every quad of it lands at exactly its
+// texels' size: unscaled sprites at any place (mirrored too), never a scaled one or a stretched
+// view.
+TEST(SdlRendererTest, PixelExactBatchesAreThoseAtTheirTexelsSize)
+{
+    const Ref<Texture> texture = disc();  // 32 × 32
+    const struct Case {
+        const char* what;
+        float side;    // design units of each quad's side
+        float scale;   // pixels per design unit
+        float u0, u1;  // the quads' texture columns
+        bool exact;
+    } cases[] = {
+        {"unscaled, at fractional places", 32.0F, 1.0F, 0.0F, 1.0F, true},
+        {"mirrored", 32.0F, 1.0F, 1.0F, 0.0F, true},
+        {"half the columns and every row in a square: squeezed", 16.0F, 1.0F, 0.0F, 0.5F, false},
+        {"a sprite scaled by 0.75", 24.0F, 1.0F, 0.0F, 1.0F, false},
+        {"a view scaled by 1.5", 32.0F, 1.5F, 0.0F, 1.0F, false},
+        {"a view scaled by 1.5 of a sprite drawn at 2/3", 32.0F / 1.5F, 1.5F, 0.0F, 1.0F, true},
     };
-
-    class SdlRendererTexelTest : public testing::TestWithParam<TexturedShape> {};
-
-    // Where a point at (s, t) of the shape (0..1 from its bottom-left corner) lands on screen,
-    // and which texture coordinate it shows.
-    struct ShapePoint {
-        Vec2 screen;  // design units, y up
-        float u, v;
-    };
-
-    ShapePoint shapePoint(const TexturedShape& shape, float s, float t)
-    {
-        const float turn = shape.degrees * 3.14159265F / 180.0F;
-        const Vec2 local((s - 0.5F) * shape.side, (t - 0.5F) * shape.side);
-        const Vec2 screen(400.0F + local.x * std::cos(turn) - local.y * std::sin(turn),
-                          400.0F + local.x * std::sin(turn) + local.y * std::cos(turn));
-        if (shape.turnedFrame) {
-            // A frame stored turned: the picture's bottom edge runs down the texture's left column.
-            return {screen, shape.u0 + (shape.u1 - shape.u0) * t, shape.v0 + (shape.v1 - shape.v0) * s};
-        }
-        return {screen, shape.u0 + (shape.u1 - shape.u0) * s, shape.v1 - (shape.v1 - shape.v0) * t};
-    }
-
-    TEST_P(SdlRendererTexelTest, EveryPixelShowsItsOwnTexel)
-    {
-        const TexturedShape& shape = GetParam();
-        Ref<Texture> texture = ramp(shape.textureWidth, shape.textureHeight);
-        const Rgba white(255, 255, 255, 255);
-        Vertex corners[4];
-        const float cornerAt[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (int k = 0; k < 4; ++k) {
-            const ShapePoint point = shapePoint(shape, cornerAt[k][0], cornerAt[k][1]);
-            corners[k] = {point.screen, white, point.u, point.v};
-        }
+    for (const Case& c : cases) {
         DrawList list;
-        if (shape.asTriangle) {
-            const uint16_t indices[3] = {0, 1, 2};
-            list.addTriangles(texture, BlendFunc::alphaPremultiplied(), corners, 3, indices, 3);
-        } else {
-            list.addQuad(texture, BlendFunc::alphaPremultiplied(), corners);
+        for (const Vec2& at : {Vec2(10.3F, 10.7F), Vec2(50.5F, 20.25F)}) {
+            Vertex quad[4] = {{at, Rgba(255, 255, 255, 255), c.u0, 1},
+                              {at + Vec2(c.side, 0), Rgba(255, 255, 255, 255), c.u1, 1},
+                              {at + Vec2(0, c.side), Rgba(255, 255, 255, 255), c.u0, 0},
+                              {at + Vec2(c.side, c.side), Rgba(255, 255, 255, 255), c.u1, 0}};
+            list.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
         }
+        ASSERT_EQ(list.getBatches().size(), 1U) << c.what;
+        EXPECT_EQ(SdlRenderer::isPixelExact(list, list.getBatches()[0], 32, 32, c.scale), c.exact) << c.what;
+    }
+    // One scaled quad among unscaled ones makes the whole batch filtered.
+    DrawList mixed;
+    for (const float side : {32.0F, 40.0F}) {
+        Vertex quad[4] = {{Vec2(0, 0), Rgba(255, 255, 255, 255), 0, 1},
+                          {Vec2(side, 0), Rgba(255, 255, 255, 255), 1, 1},
+                          {Vec2(0, side), Rgba(255, 255, 255, 255), 0, 0},
+                          {Vec2(side, side), Rgba(255, 255, 255, 255), 1, 0}};
+        mixed.addQuad(texture, BlendFunc::alphaPremultiplied(), quad);
+    }
+    EXPECT_FALSE(SdlRenderer::isPixelExact(mixed, mixed.getBatches()[0], 32, 32, 1.0F));
+}
 
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 800, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        {
-            // As in a batch that also holds turning pictures, so that even a still one goes as geometry.
-            SdlRenderer renderer(sdl, false);
-            renderer.setQuadPath(SdlRenderer::QuadPath::GEOMETRY);
-            renderer.submit(list, 1.0F, 800.0F);
+TEST(SdlRendererTest, TheSoftwareRendererChoosesCopiesAndStandardBlendModes)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        SdlRenderer renderer(sdl, true);
+        EXPECT_TRUE(renderer.isSoftware());
+        EXPECT_FALSE(renderer.hasCustomBlendModes());
+        EXPECT_EQ(renderer.getQuadPath(), SdlRenderer::QuadPath::PLAIN_COPIES);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+TEST(SdlRendererTest, AnAdoptingRendererKeepsItsCopyUntilItGoes)
+{
+    Ref<Texture> texture = disc();
+    const DrawList list = scene(texture);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 96, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        SdlRenderer capture(sdl, false);
+        capture.submit(list, 1.0F, 96.0F);
+        EXPECT_EQ(texture->getRendererHandle(), nullptr);  // a capture never takes the handle
+        SdlRenderer window(sdl, true);
+        window.submit(list, 1.0F, 96.0F);
+        void* handle = texture->getRendererHandle();
+        EXPECT_NE(handle, nullptr);
+        window.submit(list, 1.0F, 96.0F);
+        EXPECT_EQ(texture->getRendererHandle(), handle);  // uploaded once, reused
+        capture.submit(list, 1.0F, 96.0F);
+        EXPECT_EQ(texture->getRendererHandle(), handle);  // another renderer leaves it alone
+    }
+    EXPECT_EQ(texture->getRendererHandle(), nullptr);  // released with its renderer
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+// A texture whose red runs with the column and green with the row, so a pixel tells which
+// texel it shows.
+Ref<Texture> ramp(int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p =
+                &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            p[0] = static_cast<uint8_t>(x * 256 / width);
+            p[1] = static_cast<uint8_t>(y * 256 / height);
+            p[2] = 200;
+            p[3] = 255;
         }
-        SDL_RenderFlush(sdl);
-        // How far off in colour a sample may be: two texels, and where the picture is shrunk the
-        // texels one pixel covers.
-        const auto tolerance = [](float span, int size, float side) {
-            const float texels = span * static_cast<float>(size);
-            return static_cast<int>((2.0F + 1.5F * texels / side) * 256.0F / static_cast<float>(size)) + 1;
-        };
-        // A grid of points inside the shape, clear of its edges.
-        int wrong = 0;
-        int sampled = 0;
-        std::string firstWrong;
-        for (float s = 0.1F; s < 0.95F; s += 0.1F) {
-            for (float t = 0.1F; t < 0.95F; t += 0.1F) {
-                if (shape.asTriangle && s + t > 0.9F) {
-                    continue;
-                }
-                const ShapePoint point = shapePoint(shape, s, t);
-                const int x = static_cast<int>(point.screen.x);
-                const int y = static_cast<int>(800.0F - point.screen.y);
-                const auto* pixel = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-                // The texel itself, or one of its neighbours: SDL rounds the corners' texture
-                // coordinates to whole texels.
-                const auto shown = [](float coordinate, int size) {
-                    const int texel = std::clamp(static_cast<int>(coordinate * static_cast<float>(size)), 0, size - 1);
-                    return texel * 256 / size;
-                };
-                const int red = shown(point.u, shape.textureWidth);
-                const int green = shown(point.v, shape.textureHeight);
-                const int redStep = tolerance(std::fabs(shape.u1 - shape.u0), shape.textureWidth, shape.side);
-                const int greenStep = tolerance(std::fabs(shape.v1 - shape.v0), shape.textureHeight, shape.side);
-                ++sampled;
-                if (std::abs(pixel[0] - red) > redStep || std::abs(pixel[1] - green) > greenStep || pixel[2] != 200) {
-                    if (wrong++ == 0) {
-                        firstWrong = "at s " + std::to_string(s) + " t " + std::to_string(t) + ": red " +
-                                     std::to_string(pixel[0]) + " green " + std::to_string(pixel[1]) + " blue " +
-                                     std::to_string(pixel[2]) + ", want " + std::to_string(red) + " " +
-                                     std::to_string(green) + " 200";
-                    }
-                }
-            }
-        }
-        // No pixel inside the shape is left undrawn, as where two pieces of a cut shape fail to meet.
-        int holes = 0;
-        const float turn = shape.degrees * 3.14159265F / 180.0F;
-        for (int y = 0; y < 800; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const float dx = static_cast<float>(x) + 0.5F - 400.0F;
-                const float dy = 800.0F - (static_cast<float>(y) + 0.5F) - 400.0F;
-                const float s = (dx * std::cos(turn) + dy * std::sin(turn)) / shape.side + 0.5F;
-                const float t = (-dx * std::sin(turn) + dy * std::cos(turn)) / shape.side + 0.5F;
-                const bool inside =
-                    s > 0.03F && s < 0.97F && t > 0.03F && t < 0.97F && (!shape.asTriangle || s + t < 0.97F);
-                if (inside && static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 2] != 200) {
-                    ++holes;
-                }
-            }
-        }
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-        EXPECT_EQ(holes, 0);
-        EXPECT_GE(sampled, 30);
-        EXPECT_EQ(wrong, 0) << firstWrong;
+    }
+    return Texture::create(image, "ramp");
+}
+
+struct TexturedShape {
+    const char* name;
+    int textureWidth;
+    int textureHeight;
+    float u0, v0, u1, v1;  // the texels the shape shows, as texture coordinates
+    float side;            // pixels
+    float degrees;         // turn on screen
+    bool turnedFrame;      // texture runs a quarter turned, as a rotated sheet frame
+    bool asTriangle;       // the lower-left half only, as plain triangles
+};
+
+class SdlRendererTexelTest : public testing::TestWithParam<TexturedShape> {};
+
+// Where a point at (s, t) of the shape (0..1 from its bottom-left corner) lands on screen,
+// and which texture coordinate it shows.
+struct ShapePoint {
+    Vec2 screen;  // design units, y up
+    float u, v;
+};
+
+ShapePoint shapePoint(const TexturedShape& shape, float s, float t)
+{
+    const float turn = shape.degrees * 3.14159265F / 180.0F;
+    const Vec2 local((s - 0.5F) * shape.side, (t - 0.5F) * shape.side);
+    const Vec2 screen(400.0F + local.x * std::cos(turn) - local.y * std::sin(turn),
+                      400.0F + local.x * std::sin(turn) + local.y * std::cos(turn));
+    if (shape.turnedFrame) {
+        // A frame stored turned: the picture's bottom edge runs down the texture's left column.
+        return {screen, shape.u0 + (shape.u1 - shape.u0) * t, shape.v0 + (shape.v1 - shape.v0) * s};
+    }
+    return {screen, shape.u0 + (shape.u1 - shape.u0) * s, shape.v1 - (shape.v1 - shape.v0) * t};
+}
+
+TEST_P(SdlRendererTexelTest, EveryPixelShowsItsOwnTexel)
+{
+    const TexturedShape& shape = GetParam();
+    Ref<Texture> texture = ramp(shape.textureWidth, shape.textureHeight);
+    const Rgba white(255, 255, 255, 255);
+    Vertex corners[4];
+    const float cornerAt[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const ShapePoint point = shapePoint(shape, cornerAt[k][0], cornerAt[k][1]);
+        corners[k] = {point.screen, white, point.u, point.v};
+    }
+    DrawList list;
+    if (shape.asTriangle) {
+        const uint16_t indices[3] = {0, 1, 2};
+        list.addTriangles(texture, BlendFunc::alphaPremultiplied(), corners, 3, indices, 3);
+    } else {
+        list.addQuad(texture, BlendFunc::alphaPremultiplied(), corners);
     }
 
-    // The large cases multiply a texel coordinate near 2048 by an area of 600 × 600 pixels, which
-    // overflows SDL's software rasteriser unless the renderer cuts them; the small ones are the
-    // everyday sprites.
-    INSTANTIATE_TEST_SUITE_P(
-        SoftwareRenderer, SdlRendererTexelTest,
-        testing::Values(
-            TexturedShape{"SmallTurning", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 60, 30, false, false},
-            TexturedShape{"LargeTurningFarRight", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 600, 30, false,
-                          false},
-            TexturedShape{"LargeTurningFarDown", 512, 2048, 0, 1800.0F / 2048, 1, 2040.0F / 2048, 600, 45, false,
-                          false},
-            TexturedShape{"LargeStill", 2048, 512, 1840.0F / 2048, 0, 2040.0F / 2048, 0.25F, 787, 0, false, false},
-            TexturedShape{"LargeUpsideDown", 2048, 512, 1840.0F / 2048, 0, 2040.0F / 2048, 0.25F, 787, 180, false,
-                          false},
-            TexturedShape{"LargeMirroredTurning", 2048, 512, 2040.0F / 2048, 0, 1800.0F / 2048, 1, 600, 200, false,
-                          false},
-            TexturedShape{"SmallTurnedFrame", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 60, 0, true, false},
-            TexturedShape{"LargeTurnedFrame", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 600, 0, true, false},
-            TexturedShape{"LargeTurnedFrameTurning", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 600, 20, true,
-                          false},
-            TexturedShape{"LargeTriangle", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 700, 10, false, true}),
-        [](const testing::TestParamInfo<TexturedShape>& shape) { return std::string(shape.param.name); });
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 800, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    {
+        // As in a batch that also holds turning pictures, so that even a still one goes as geometry.
+        SdlRenderer renderer(sdl, false);
+        renderer.setQuadPath(SdlRenderer::QuadPath::GEOMETRY);
+        renderer.submit(list, 1.0F, 800.0F);
+    }
+    SDL_RenderFlush(sdl);
+    // How far off in colour a sample may be: two texels, and where the picture is shrunk the
+    // texels one pixel covers.
+    const auto tolerance = [](float span, int size, float side) {
+        const float texels = span * static_cast<float>(size);
+        return static_cast<int>((2.0F + 1.5F * texels / side) * 256.0F / static_cast<float>(size)) + 1;
+    };
+    // A grid of points inside the shape, clear of its edges.
+    int wrong = 0;
+    int sampled = 0;
+    std::string firstWrong;
+    for (float s = 0.1F; s < 0.95F; s += 0.1F) {
+        for (float t = 0.1F; t < 0.95F; t += 0.1F) {
+            if (shape.asTriangle && s + t > 0.9F) {
+                continue;
+            }
+            const ShapePoint point = shapePoint(shape, s, t);
+            const int x = static_cast<int>(point.screen.x);
+            const int y = static_cast<int>(800.0F - point.screen.y);
+            const auto* pixel = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+            // The texel itself, or one of its neighbours: SDL rounds the corners' texture
+            // coordinates to whole texels.
+            const auto shown = [](float coordinate, int size) {
+                const int texel = std::clamp(static_cast<int>(coordinate * static_cast<float>(size)), 0, size - 1);
+                return texel * 256 / size;
+            };
+            const int red = shown(point.u, shape.textureWidth);
+            const int green = shown(point.v, shape.textureHeight);
+            const int redStep = tolerance(std::fabs(shape.u1 - shape.u0), shape.textureWidth, shape.side);
+            const int greenStep = tolerance(std::fabs(shape.v1 - shape.v0), shape.textureHeight, shape.side);
+            ++sampled;
+            if (std::abs(pixel[0] - red) > redStep || std::abs(pixel[1] - green) > greenStep || pixel[2] != 200) {
+                if (wrong++ == 0) {
+                    firstWrong = "at s " + std::to_string(s) + " t " + std::to_string(t) + ": red " +
+                                 std::to_string(pixel[0]) + " green " + std::to_string(pixel[1]) + " blue " +
+                                 std::to_string(pixel[2]) + ", want " + std::to_string(red) + " " +
+                                 std::to_string(green) + " 200";
+                }
+            }
+        }
+    }
+    // No pixel inside the shape is left undrawn, as where two pieces of a cut shape fail to meet.
+    int holes = 0;
+    const float turn = shape.degrees * 3.14159265F / 180.0F;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const float dx = static_cast<float>(x) + 0.5F - 400.0F;
+            const float dy = 800.0F - (static_cast<float>(y) + 0.5F) - 400.0F;
+            const float s = (dx * std::cos(turn) + dy * std::sin(turn)) / shape.side + 0.5F;
+            const float t = (-dx * std::sin(turn) + dy * std::cos(turn)) / shape.side + 0.5F;
+            const bool inside =
+                s > 0.03F && s < 0.97F && t > 0.03F && t < 0.97F && (!shape.asTriangle || s + t < 0.97F);
+            if (inside && static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 2] != 200) {
+                ++holes;
+            }
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(holes, 0);
+    EXPECT_GE(sampled, 30);
+    EXPECT_EQ(wrong, 0) << firstWrong;
+}
+
+// The large cases multiply a texel coordinate near 2048 by an area of 600 × 600 pixels, which
+// overflows SDL's software rasteriser unless the renderer cuts them; the small ones are the
+// everyday sprites.
+INSTANTIATE_TEST_SUITE_P(
+    SoftwareRenderer, SdlRendererTexelTest,
+    testing::Values(
+        TexturedShape{"SmallTurning", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 60, 30, false, false},
+        TexturedShape{"LargeTurningFarRight", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 600, 30, false, false},
+        TexturedShape{"LargeTurningFarDown", 512, 2048, 0, 1800.0F / 2048, 1, 2040.0F / 2048, 600, 45, false, false},
+        TexturedShape{"LargeStill", 2048, 512, 1840.0F / 2048, 0, 2040.0F / 2048, 0.25F, 787, 0, false, false},
+        TexturedShape{"LargeUpsideDown", 2048, 512, 1840.0F / 2048, 0, 2040.0F / 2048, 0.25F, 787, 180, false, false},
+        TexturedShape{"LargeMirroredTurning", 2048, 512, 2040.0F / 2048, 0, 1800.0F / 2048, 1, 600, 200, false, false},
+        TexturedShape{"SmallTurnedFrame", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 60, 0, true, false},
+        TexturedShape{"LargeTurnedFrame", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 600, 0, true, false},
+        TexturedShape{"LargeTurnedFrameTurning", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 600, 20, true, false},
+        TexturedShape{"LargeTriangle", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 700, 10, false, true}),
+    [](const testing::TestParamInfo<TexturedShape>& shape) { return std::string(shape.param.name); });
 
 }  // namespace
 }  // namespace keel

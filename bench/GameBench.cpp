@@ -1,0 +1,320 @@
+// The whole game measured, on the generated content and the real pictures, booted headless as
+// the launcher boots it, every frame drawn by SDL's software renderer off-screen at 1280 × 720:
+// - the busiest wave of the hardest map (map 19 in hard mode, the wave that brings the most
+//   enemies) with a defence of 40 towers: each frame's update (the battle, the actions, the
+//   scene walk into the draw list) and its draw, median and worst over ten seconds of the wave;
+// - enemies on screen: a frame (update and draw) with N walkers and flyers of every kind on the
+//   map's paths, to read the ceiling at 60 frames a second;
+// - memory: resident size during the first battle and after twenty battles in one process.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "AppDelegate.h"
+#include "Battle/Enemy.h"
+#include "Battle/ObjectManager.h"
+#include "Battle/Tower.h"
+#include "Data/DataDestination.h"
+#include "Data/DataManager.h"
+#include "Data/DataMap.h"
+#include "Data/DataPack.h"
+#include "Data/DataPath.h"
+#include "Data/DataTurn.h"
+#include "Data/DataWave.h"
+#include "GUI/GUIControl.h"
+#include "GUI/GUIManager.h"
+#include "GUI/GUISplash.h"
+#include "Game/GameManager.h"
+#include "Game/GameState.h"
+#include "Game/GameUtility.h"
+#include "Platform/CrossPlatform.h"
+#include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "audio/NullAudioBackend.h"
+#include "core/Log.h"
+#include "io/Files.h"
+#include "render/headless/HeadlessBackend.h"
+#include "render/sdl/SdlRenderer.h"
+
+namespace {
+
+constexpr float FRAME = 1.0F / 60.0F;
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+
+double milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The game booted once for the program, and a software renderer drawing into memory.
+class Game {
+public:
+    static Game& get()
+    {
+        static Game* game = new Game();
+        return *game;
+    }
+
+    // One frame: the update (the scene walk into the draw list included) and then its draw.
+    void frame(double* updateMs = nullptr, double* drawMs = nullptr)
+    {
+        keel::Application* app = keel::Application::getInstance();
+        const auto start = std::chrono::steady_clock::now();
+        backend_.advance(FRAME);
+        app->stepFrame(FRAME);
+        const auto updated = std::chrono::steady_clock::now();
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        renderer_->submit(app->getLastDrawList(), app->getView().getScale(), static_cast<float>(HEIGHT));
+        SDL_RenderFlush(sdl_);
+        const auto drawn = std::chrono::steady_clock::now();
+        if (updateMs != nullptr) {
+            *updateMs = milliseconds(updated - start);
+        }
+        if (drawMs != nullptr) {
+            *drawMs = milliseconds(drawn - updated);
+        }
+    }
+
+    void enter(int map, bool hard)
+    {
+        CrossPlatform::setBoolForKey("InfoTower" + std::to_string(map), false);
+        CrossPlatform::setBoolForKey("CanShowMoneyHealthTutorial", false);
+        GameManager::getInstance()->isHard = hard;
+        GameManager::getInstance()->enterMap(map);
+        GameManager::getInstance()->setState(GameState::PLAYING);
+        GUIManager::getInstance()->guiControl->setHealth(1000000, false);
+        // Past the opening zoom, at the view a player has.
+        for (int i = 0; i < 200; ++i) {
+            frame();
+        }
+    }
+
+    void leave() { GameManager::getInstance()->clearMap(); }
+
+private:
+    Game()
+    {
+        keel::setLogEcho(false);
+        char pattern[] = "/tmp/halyard-game-bench-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        keel::Files* files = keel::Files::getInstance();
+        files->setWritableDir(dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/"));
+        files->setSearchPaths({HALYARD_BENCH_RESOURCES});
+        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+        keel::Application* app = keel::Application::getInstance();
+        app->setBackend(&backend_);
+        app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));
+        app->setDelegate(&delegate_);
+        delegate_.onLaunched();
+        for (int i = 0; i < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loads finish on workers
+        }
+        // The captures' surface: what the software renderer draws the game into.
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true);
+    }
+
+    keel::HeadlessBackend backend_;
+    AppDelegate delegate_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<keel::SdlRenderer> renderer_;
+};
+
+// Ready towers of every kind the map offers beside its paths, at mixed levels.
+void placeTowers(int count)
+{
+    ObjectManager* objects = ObjectManager::getInstance();
+    const auto& paths = objects->dataMap->getListPath();
+    const auto& kinds = objects->dataMap->getListWeapon();
+    for (int i = 0; objects->listTower.size() < static_cast<size_t>(count) && i < count * 6; ++i) {
+        const DataPath* path = paths[static_cast<size_t>(i) % paths.size()];
+        const auto& points = path->getListDestination();
+        const DataDestination* d = points[static_cast<size_t>(i / 3) % points.size()];
+        const float side = (i % 2 == 0 ? 4.0F : -4.0F);
+        const keel::Vec2 at = GameUtility::convertMeshToMapPosition(d->getX() + side, d->getY() + side);
+        const int kind = kinds[static_cast<size_t>(i) % kinds.size()];
+        if (!objects->isOverlapTower(20.0F, at)) {
+            if (Tower* tower = objects->createTower(kind, i % 5, at)) {
+                tower->state = Tower::STATE_READY;
+            }
+        }
+    }
+}
+
+// The wave of the map that brings the most enemies.
+int busiestWave(int map)
+{
+    DataManager* data = DataManager::getInstance();
+    int best = 0;
+    int most = -1;
+    for (int wave = 0; wave < data->getDataMap(map)->getNumWave(); ++wave) {
+        const DataWave* record = data->getDataWave(map, wave);
+        int enemies = 0;
+        for (const auto& turn : record != nullptr ? record->getListTurn() : std::vector<keel::Ref<DataTurn>>()) {
+            for (const auto& pack : turn->getListPack()) {
+                enemies += pack->getNum() * std::max(1, turn->getRepeat());
+            }
+        }
+        if (enemies > most) {
+            most = enemies;
+            best = wave;
+        }
+    }
+    return best;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+}
+
+void BM_BusiestWaveOfTheHardestMap(benchmark::State& state)
+{
+    Game& game = Game::get();
+    constexpr int MAP = 19;
+    const int wave = busiestWave(MAP);
+    std::vector<double> updates;
+    std::vector<double> draws;
+    size_t mostEnemies = 0;
+    for (auto _ : state) {
+        game.enter(MAP, true);
+        ObjectManager* objects = ObjectManager::getInstance();
+        objects->initEnemy(MAP, wave);
+        placeTowers(40);
+        // Twenty seconds into the wave: its packs are out on the paths.
+        for (int i = 0; i < 20 * 60; ++i) {
+            game.frame();
+        }
+        for (int i = 0; i < 10 * 60; ++i) {
+            double update = 0.0;
+            double draw = 0.0;
+            game.frame(&update, &draw);
+            updates.push_back(update);
+            draws.push_back(draw);
+            mostEnemies = std::max(mostEnemies, objects->listEnemy.size());
+        }
+        game.leave();
+    }
+    state.counters["wave"] = wave + 1;
+    state.counters["enemies_most"] = static_cast<double>(mostEnemies);
+    state.counters["update_median_ms"] = percentile(updates, 0.5);
+    state.counters["update_worst_ms"] = percentile(updates, 1.0);
+    state.counters["draw_median_ms"] = percentile(draws, 0.5);
+    state.counters["draw_worst_ms"] = percentile(draws, 1.0);
+}
+BENCHMARK(BM_BusiestWaveOfTheHardestMap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A frame with N enemies of every kind spread along the paths of map 18, held where they are,
+// and no towers: what the enemies alone cost to update and draw.
+void BM_EnemiesOnScreen(benchmark::State& state)
+{
+    Game& game = Game::get();
+    game.enter(18, false);
+    ObjectManager* objects = ObjectManager::getInstance();
+    objects->timeStartWave = 1e9F;  // the wave clock releases nothing
+    const auto& paths = objects->dataMap->getListPath();
+    const int enemies = static_cast<int>(state.range(0));
+    for (int i = 0; i < enemies; ++i) {
+        DataPath* path = paths[static_cast<size_t>(i) % paths.size()];
+        Enemy* enemy = objects->createEnemy(i % 12, path);
+        if (enemy == nullptr) {
+            continue;
+        }
+        enemy->setStartLine(i % 5);
+        enemy->setupPath(i / 3 % static_cast<int>(path->getListDestination().size() - 1));
+        enemy->setSpeed(0.001F);
+    }
+    for (int i = 0; i < 30; ++i) {
+        game.frame();
+    }
+    double total = 0.0;
+    for (auto _ : state) {
+        double update = 0.0;
+        double draw = 0.0;
+        game.frame(&update, &draw);
+        total += update + draw;
+    }
+    const double perFrame = total / static_cast<double>(state.iterations());
+    state.counters["enemies"] = static_cast<double>(objects->listEnemy.size());
+    state.counters["frame_ms"] = perFrame;
+    state.counters["fits_60fps"] = perFrame <= 1000.0 / 60.0 ? 1 : 0;
+    game.leave();
+}
+BENCHMARK(BM_EnemiesOnScreen)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+double residentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Twenty battles in one process, one on every map, each a minute of its waves against a
+// defence: the resident size during the first and after the twentieth must be the same.
+void BM_TwentyBattlesInOneProcess(benchmark::State& state)
+{
+    Game& game = Game::get();
+    double duringFirst = 0.0;
+    double afterFirst = 0.0;
+    double afterLast = 0.0;
+    double peakDuring = 0.0;
+    for (auto _ : state) {
+        for (int map = 0; map < 20; ++map) {
+            game.enter(map, map % 2 == 1);
+            placeTowers(20);
+            for (int i = 0; i < 60 * 60; ++i) {
+                game.frame();
+            }
+            peakDuring = std::max(peakDuring, residentMegabytes());
+            if (map == 0) {
+                duringFirst = residentMegabytes();
+            }
+            game.leave();
+            for (int i = 0; i < 10; ++i) {
+                game.frame();
+            }
+            if (map == 0) {
+                afterFirst = residentMegabytes();
+            }
+            afterLast = residentMegabytes();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["rss_during_first_MB"] = duringFirst;
+    state.counters["rss_after_first_MB"] = afterFirst;
+    state.counters["rss_after_20_MB"] = afterLast;
+    state.counters["rss_peak_in_a_battle_MB"] = peakDuring;
+    state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_TwentyBattlesInOneProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
