@@ -10,6 +10,42 @@
 
 namespace keel {
 
+namespace {
+
+// Frames of the mixer's buffer (asked for at open()).
+constexpr int BUFFER_FRAMES = 1024;
+
+// A stopped effect's fall to silence, sample by sample, run by the mixer on the channel's data
+// before it is mixed (on the audio thread; only the mixer touches it once registered).
+struct StopRamp {
+    int framesLeft;
+    int framesTotal;
+    int channels;
+};
+
+void rampDown(int /*channel*/, void* stream, int bytes, void* data)
+{
+    auto* ramp = static_cast<StopRamp*>(data);
+    auto* samples = static_cast<int16_t*>(stream);
+    const int frames = bytes / (static_cast<int>(sizeof(int16_t)) * ramp->channels);
+    for (int frame = 0; frame < frames; ++frame) {
+        const float gain = static_cast<float>(ramp->framesLeft) / static_cast<float>(ramp->framesTotal);
+        ramp->framesLeft = std::max(ramp->framesLeft - 1, 0);
+        for (int c = 0; c < ramp->channels; ++c) {
+            int16_t& sample = samples[frame * ramp->channels + c];
+            sample = static_cast<int16_t>(std::lround(static_cast<float>(sample) * gain));
+        }
+    }
+}
+
+// The mixer is done with the channel (halted, finished or closed): the ramp goes.
+void rampDone(int /*channel*/, void* data)
+{
+    delete static_cast<StopRamp*>(data);  // NOLINT(cppcoreguidelines-owning-memory): handed over in fadeOut
+}
+
+}  // namespace
+
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& whyNot)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -22,7 +58,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& wh
     }
     // No format changes allowed: SDL converts for the device, and our resampler can rely on
     // 16-bit samples.
-    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES, nullptr, 0) != 0) {
         whyNot = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -236,13 +272,36 @@ void SdlMixerAudioBackend::stopEffect(unsigned id)
         return;
     }
     channelIds_[static_cast<size_t>(channel)] = 0;
-    Mix_HaltChannel(channel);
+    fadeOut(channel);
 }
 
 void SdlMixerAudioBackend::stopAllEffects()
 {
-    Mix_HaltChannel(-1);
-    std::fill(channelIds_.begin(), channelIds_.end(), 0U);
+    for (size_t channel = 0; channel < channelIds_.size(); ++channel) {
+        if (channelIds_[channel] != 0) {
+            channelIds_[channel] = 0;
+            fadeOut(static_cast<int>(channel));
+        }
+    }
+}
+
+void SdlMixerAudioBackend::fadeOut(int channel)
+{
+    if (Mix_Playing(channel) == 0) {
+        return;
+    }
+    const int frames = SAMPLE_RATE * STOP_FADE_MS / 1000;
+    auto ramp = std::make_unique<StopRamp>(StopRamp{frames, frames, outputChannels_});
+    if (Mix_RegisterEffect(channel, rampDown, rampDone, ramp.get()) == 0) {
+        Mix_HaltChannel(channel);  // no ramp to be had: a plain stop
+        return;
+    }
+    ramp.release();  // the mixer's now; rampDone frees it
+    // Halted once the ramp has surely been mixed: the mixer works up to a buffer ahead, and the
+    // channel's expiry is looked at once a buffer. Until then the channel plays silence (and
+    // takes no new effect).
+    const int bufferMs = BUFFER_FRAMES * 1000 / SAMPLE_RATE + 1;
+    Mix_ExpireChannel(channel, STOP_FADE_MS + 2 * bufferMs);
 }
 
 void SdlMixerAudioBackend::pauseAllEffects()

@@ -4,7 +4,8 @@
 // belongs to the mixer channel it started on until that channel starts another effect, so a
 // stale id never stops someone else's sound. Pitch is done by resampling the effect (a pitch
 // of 2 plays twice as fast and an octave higher); resampled copies are cached per pitch step
-// of 0.01. Main thread only.
+// of 0.01. A stopped effect falls silent over a few milliseconds instead of being cut off mid-wave
+// (which clicks); its id is free at once, its channel a few buffers later. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     static constexpr int MAX_CHANNELS = 64;
     // How many resampled effects are kept before the cache starts over.
     static constexpr size_t MAX_PITCHED_CHUNKS = 64;
+    // Milliseconds a stopped effect takes to fall silent.
+    static constexpr int STOP_FADE_MS = 40;
 
     // Opens the default audio device (SDL_AUDIODRIVER picks the driver). Null, with the reason
     // in `whyNot`, when there is no device or driver.
@@ -69,6 +72,8 @@ private:
     Mix_Chunk* pitchedEffect(const std::string& path, Mix_Chunk* source, float pitch);
     void freePitched(const std::string& path);
     void freeAllPitched();
+    // Ramps the channel down to silence and halts it afterwards; nothing if it is not playing.
+    void fadeOut(int channel);
 
     std::unordered_map<std::string, Mix_Music*> music_;
     std::string currentMusic_;

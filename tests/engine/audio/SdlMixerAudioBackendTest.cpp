@@ -1,11 +1,16 @@
 // The SDL2_mixer backend on SDL's dummy audio driver (a real mixer with no speaker): it opens,
 // loads and plays WAV and MP3 as music and as effects, stops by id without touching other
-// effects, and the engine falls back to silence with one log line when no driver exists.
+// effects and without a click (a short ramp to silence), and the engine falls back to silence with
+// one log line when no driver exists.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL_mixer.h>
@@ -21,8 +26,9 @@
 namespace keel {
 namespace {
 
-// A 16-bit mono PCM WAV file holding a 440 Hz tone.
-void writeToneWav(const std::string& path, int sampleRate, float seconds)
+// A 16-bit mono PCM WAV file whose samples `sample`(time in seconds) gives.
+template <class Sample>
+void writeWav(const std::string& path, int sampleRate, float seconds, Sample sample)
 {
     const auto frames = static_cast<uint32_t>(static_cast<float>(sampleRate) * seconds);
     const uint32_t dataBytes = frames * 2U;
@@ -42,10 +48,44 @@ void writeToneWav(const std::string& path, int sampleRate, float seconds)
     out.write("data", 4);
     u32(dataBytes);
     for (uint32_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / sampleRate;
-        const auto sample = static_cast<int16_t>(std::lround(10000.0 * std::sin(2.0 * M_PI * 440.0 * t)));
-        out.write(reinterpret_cast<const char*>(&sample), 2);
+        const auto value = static_cast<int16_t>(std::lround(sample(static_cast<double>(i) / sampleRate)));
+        out.write(reinterpret_cast<const char*>(&value), 2);
     }
+}
+
+// A 440 Hz tone.
+void writeToneWav(const std::string& path, int sampleRate, float seconds)
+{
+    writeWav(path, sampleRate, seconds, [](double t) { return 10000.0 * std::sin(2.0 * M_PI * 440.0 * t); });
+}
+
+// What the mixer hands to the device, taken after mixing (on the audio thread).
+struct MixCapture {
+    std::mutex lock;
+    std::vector<int16_t> samples;  // interleaved stereo
+
+    static void take(void* data, Uint8* stream, int bytes)
+    {
+        auto* capture = static_cast<MixCapture*>(data);
+        const auto* begin = reinterpret_cast<const int16_t*>(stream);
+        const std::lock_guard<std::mutex> hold(capture->lock);
+        capture->samples.insert(capture->samples.end(), begin, begin + bytes / 2);
+    }
+    size_t size()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return samples.size();
+    }
+};
+
+// Waits (briefly sleeping) until the condition holds, for at most two seconds of real time.
+template <class Condition>
+bool waitFor(Condition done)
+{
+    for (int i = 0; i < 400 && !done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }
 
 class SdlMixerAudioBackendTest : public ::testing::Test {
@@ -156,6 +196,48 @@ TEST_F(SdlMixerAudioBackendTest, PitchedAndPannedEffectsPlay)
     }
 }
 
+// A stopped effect is not cut off mid-wave, which clicks: its channel falls to silence over a few
+// milliseconds, sample by sample. A steady level shows it: a cut would drop it to 0 at once.
+TEST_F(SdlMixerAudioBackendTest, AStoppedEffectFallsSilentInAShortRampInsteadOfACut)
+{
+    const std::string level = temp.file("level.wav");
+    constexpr int LEVEL = 8000;
+    constexpr int NEAR_FULL = LEVEL - 100;
+    writeWav(level, SdlMixerAudioBackend::SAMPLE_RATE, 1.0F, [](double) { return LEVEL; });
+    MixCapture capture;
+    Mix_SetPostMix(&MixCapture::take, &capture);
+    AudioBackend::EffectParams looped;
+    looped.loop = true;
+    ASSERT_TRUE(backend->playEffect(1, level, level, looped));
+    const int channel = backend->channelOf(1);
+    ASSERT_TRUE(waitFor([&capture]() { return capture.size() > 8192; })) << "the mixer does not run";
+    backend->stopEffect(1);
+    EXPECT_FALSE(backend->isEffectPlaying(1));  // the id is free at once
+    EXPECT_EQ(backend->channelOf(1), -1);
+    ASSERT_TRUE(waitFor([channel]() { return Mix_Playing(channel) == 0; })) << "the channel never stopped";
+    const size_t ended = capture.size();
+    ASSERT_TRUE(waitFor([&capture, ended]() { return capture.size() > ended + 4096; }));
+    Mix_SetPostMix(nullptr, nullptr);
+
+    const std::lock_guard<std::mutex> hold(capture.lock);
+    const std::vector<int16_t>& out = capture.samples;
+    // From the first sample at the full level on, no step between neighbouring frames is larger
+    // than the ramp's (the level over the fade's frames), and the channel ends silent.
+    auto full = std::find_if(out.begin(), out.end(), [](int16_t v) { return v > NEAR_FULL; });
+    ASSERT_NE(full, out.end());
+    const size_t start = static_cast<size_t>(full - out.begin()) & ~size_t{1};
+    int largestStep = 0;
+    size_t ramp = 0;  // frames strictly between near full level and silence
+    for (size_t i = start + 2; i < out.size(); i += 2) {
+        largestStep = std::max(largestStep, std::abs(out[i] - out[i - 2]));
+        ramp += out[i] > 0 && out[i] < NEAR_FULL ? 1 : 0;
+    }
+    EXPECT_LT(largestStep, 100) << "the stop cut the sound off";
+    const int rampFrames = SdlMixerAudioBackend::SAMPLE_RATE * SdlMixerAudioBackend::STOP_FADE_MS / 1000;
+    EXPECT_NEAR(static_cast<double>(ramp), rampFrames * NEAR_FULL / LEVEL, 10.0);
+    EXPECT_EQ(out.back(), 0);
+}
+
 TEST_F(SdlMixerAudioBackendTest, StaleIdNeverStopsTheEffectThatTookItsChannel)
 {
     AudioBackend::EffectParams looped;
@@ -163,6 +245,8 @@ TEST_F(SdlMixerAudioBackendTest, StaleIdNeverStopsTheEffectThatTookItsChannel)
     ASSERT_TRUE(backend->playEffect(1, wav, wav, looped));
     const int channel = backend->channelOf(1);
     backend->stopEffect(1);
+    // The stopped effect gives its channel up once it has fallen silent.
+    ASSERT_TRUE(waitFor([channel]() { return Mix_Playing(channel) == 0; }));
     ASSERT_TRUE(backend->playEffect(2, wav, wav, looped));
     ASSERT_EQ(backend->channelOf(2), channel) << "the freed channel should be reused";
 
