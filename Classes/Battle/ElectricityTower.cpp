@@ -8,6 +8,7 @@
 #include "Data/DataTower.h"
 #include "Game/GameConst.h"
 #include "Game/GameManager.h"
+#include "core/SeedSequence.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ bool ElectricityTower::init(DataTower* record)
     }
     nodeEff->setVisible(false);
     timeLightning = 0.0F;
+    // Towers built together must not flicker alike: each draws its kinks from a seed of its own.
+    boltRandom.seed(keel::nextSeed());
     commandDraw = [this](keel::DrawList& list, const keel::AffineTransform& nodeToWorld) {
         drawChain(list, nodeToWorld);
     };
@@ -162,6 +165,8 @@ void ElectricityTower::enableSoundShoot(bool enable)
         battle::stopSharedSound(objects->timeSoundElectricity, soundId);
     }
 }
+
+void ElectricityTower::finishFire(keel::Node* /*node*/, Enemy* /*enemy*/) {}
 
 void ElectricityTower::cleanAll()
 {

@@ -48,6 +48,9 @@ public:
     void cleanAll() override;
     // The shared electricity clip.
     void enableSoundShoot(bool enable) override;
+    // A shot's arrival, as the other kinds have it: a strike lands at once, so nothing is left
+    // to do.
+    void finishFire(keel::Node* node, Enemy* enemy);
 
     // The enemy of the list other than `from` nearest to it within `reach` (inclusive); ties go
     // to the earlier one. Null when none.
@@ -68,5 +71,5 @@ public:
 
 private:
     bool chainRunOut = false;  // a drawn frame found the chain's time over: the next frame empties it
-    std::mt19937 boltRandom;   // the kinks; seeded alike for every tower, so a run can be repeated
+    std::mt19937 boltRandom;   // the kinks; a seed of its own from the engine's sequence (runs repeat)
 };

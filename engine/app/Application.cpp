@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "core/SeedSequence.h"
 #include "scene/Scene.h"
 
 namespace keel {
@@ -198,6 +199,7 @@ void Application::reset()
     exitCode_ = 0;
     frameCount_ = 0;
     totalTime_ = 0.0;
+    restartSeeds();  // a fresh boot gets the seeds a first boot gets
 }
 
 }  // namespace keel

@@ -86,8 +86,8 @@ public:
     ActionManager& getActionManager() { return actionManager_; }
     InputDispatcher& getInputDispatcher() { return inputDispatcher_; }
 
-    // Clears scene, schedules, actions, listeners and flags; for tests that boot again in
-    // one process. The backend and delegate are forgotten.
+    // Clears scene, schedules, actions, listeners and flags and starts the seed sequence over;
+    // for tests that boot again in one process. The backend and delegate are forgotten.
     void reset();
 
 private:

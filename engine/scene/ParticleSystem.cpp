@@ -7,6 +7,7 @@
 
 #include "core/Base64.h"
 #include "core/Log.h"
+#include "core/SeedSequence.h"
 #include "io/Files.h"
 #include "render/ImageCodec.h"
 #include "render/TextureCache.h"
@@ -151,6 +152,9 @@ bool ParticleSystem::init(int totalParticles)
         log("ParticleSystem: %d particles is not a usable count", totalParticles);
         return false;
     }
+    // A seed of its own: effects made together (a pair of flames, a pack's burns) must not
+    // flicker in lockstep.
+    random_ = nextSeed();
     return true;
 }
 

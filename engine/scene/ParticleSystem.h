@@ -11,7 +11,8 @@
 //
 // Angles in the file are degrees counter-clockwise from +x (how particle editors write them);
 // spins are degrees clockwise, like node rotation. Random numbers come from the system's own
-// seeded generator, so a run is repeatable. The reader distrusts its input: numbers must be
+// generator, seeded from the engine's seed sequence (core/SeedSequence.h): systems made together
+// draw different numbers, and a run is repeatable. The reader distrusts its input: numbers must be
 // finite and within sane bounds, the particle count is capped, blend factors must be known
 // GL factors, embedded pictures are capped before and after inflating; anything wrong gives
 // a log line naming the file and a default, or null when nothing usable is left.
@@ -64,6 +65,7 @@ public:
     float getElapsed() const { return elapsed_; }
     void setRemoveWhenDone(bool remove) { autoRemoveOnFinish_ = remove; }
     bool isRemoveWhenDone() const { return autoRemoveOnFinish_; }
+    // Replaces the seed the system was made with.
     void setRandomSeed(uint32_t seed) { random_ = seed != 0 ? seed : 1U; }
 
     // --- settings --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,47 @@ TEST(ParticleSystemTest, SameSeedSameRun)
     for (size_t i = 0; i < half; ++i) {
         EXPECT_EQ(v[i].position, v[half + i].position);
     }
+}
+
+// Two systems of the same file made one after the other (a pair of flames, a pack's burns) each
+// get a seed of their own, so they do not flicker in lockstep; booting the engine afresh gives
+// the same seeds again, so a run repeats.
+TEST(ParticleSystemTest, SystemsMadeTogetherDrawApartAndARunRepeats)
+{
+    ValueMap d = stillEmitter(50, 1.0, -1.0);
+    d["speed"] = Value(100.0);
+    d["speedVariance"] = Value(50.0);
+    d["angleVariance"] = Value(180.0);
+    // Both systems of one run, drawn after 1.5 s: the first system's quads, then the second's.
+    auto run = [&d]() {
+        test::HeadlessApp headless;
+        std::vector<std::vector<Vec2>> drawn;
+        std::vector<Ref<ParticleSystem>> systems;
+        for (int i = 0; i < 2; ++i) {
+            systems.push_back(ParticleSystem::createWithDictionary(d, "pair.plist"));
+            headless.scene()->addChild(systems.back());
+        }
+        headless.advance(1.5F);
+        const DrawList& list = headless.app().getLastDrawList();
+        size_t quad = 0;
+        for (const Ref<ParticleSystem>& system : systems) {
+            drawn.emplace_back();
+            for (int p = 0; p < system->getParticleCount(); ++p) {
+                drawn.back().push_back(quadCentre(list, quad++));
+            }
+        }
+        return drawn;
+    };
+    const std::vector<std::vector<Vec2>> first = run();
+    ASSERT_EQ(first.size(), 2U);
+    ASSERT_GT(first[0].size(), 10U);
+    ASSERT_EQ(first[0].size(), first[1].size());  // no variance in the lifespan: as many each
+    size_t apart = 0;
+    for (size_t i = 0; i < first[0].size(); ++i) {
+        apart += first[0][i].distance(first[1][i]) > 1.0F ? 1 : 0;
+    }
+    EXPECT_GT(apart, first[0].size() / 2) << "the two systems move their particles alike";
+    EXPECT_EQ(run(), first);
 }
 
 TEST(ParticleSystemTest, EmbeddedTexturesDecodeGzippedOrPlain)

@@ -193,6 +193,35 @@ TEST_F(ElectricityTowerTest, BoltsOfSixteenPiecesRunFromTheTowerAlongTheChainAnd
     EXPECT_TRUE(moved);
 }
 
+TEST_F(ElectricityTowerTest, TowersBuiltTogetherKinkTheirBoltsEachTheirOwnWay)
+{
+    // Two towers, each with a lone enemy at the same place relative to it: alike chains, first
+    // drawn in the same frame, so generators seeded alike would kink them alike.
+    const keel::Vec2 towers[] = {{300, 300}, {300, 500}};
+    for (const keel::Vec2& at : towers) {
+        build(electricity(1.0F, 0.0F), at);
+    }
+    for (const keel::Vec2& at : towers) {
+        enemyAt(at + keel::Vec2(60, 0));
+    }
+    headless.step(2);
+    const std::vector<Piece> pieces = frameLightning();
+    ASSERT_EQ(pieces.size(), 32U);
+    // Each bolt's pieces relative to its tower, in drawing order.
+    std::vector<keel::Vec2> bolts[2];
+    for (const Piece& piece : pieces) {
+        const size_t which = piece.from.y > (world(towers[0]).y + world(towers[1]).y) / 2.0F ? 1 : 0;
+        bolts[which].push_back(piece.to - world(towers[which]));
+    }
+    ASSERT_EQ(bolts[0].size(), 16U);
+    ASSERT_EQ(bolts[1].size(), 16U);
+    size_t apart = 0;
+    for (size_t i = 0; i < 16; ++i) {
+        apart += bolts[0][i].distance(bolts[1][i]) > 1e-3F ? 1 : 0;
+    }
+    EXPECT_GT(apart, 8U) << "the two bolts kink alike";
+}
+
 TEST_F(ElectricityTowerTest, BoltsHideWhilePausedAndTheChainsTimeWaitsForTheBattle)
 {
     auto* tower = dynamic_cast<ElectricityTower*>(build(electricity(3.0F), {440, 300}));
