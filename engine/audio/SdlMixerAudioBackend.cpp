@@ -296,7 +296,7 @@ void SdlMixerAudioBackend::fadeOut(int channel)
         Mix_HaltChannel(channel);  // no ramp to be had: a plain stop
         return;
     }
-    ramp.release();  // the mixer's now; rampDone frees it
+    static_cast<void>(ramp.release());  // the mixer's now; rampDone frees it
     // Halted once the ramp has surely been mixed: the mixer works up to a buffer ahead, and the
     // channel's expiry is looked at once a buffer. Until then the channel plays silence (and
     // takes no new effect).

@@ -324,13 +324,16 @@ TEST_F(ObjectManagerTest, AnEnemyBurnedToDeathDuringTheWalkLeavesTheOthersSteppe
 
 struct ArrivalCase {
     int health;
+    int together;  // enemies of one pack, reaching the base in the same frame
+    int arrived;   // how many get there: the others stand still once the battle is lost
+    int healthAfter;
     GameState after;
     bool gameOver;
 };
 
 void PrintTo(const ArrivalCase& c, std::ostream* os)
 {
-    *os << "health " << c.health;
+    *os << "health " << c.health << ", " << c.together << " arriving";
 }
 
 class ObjectManagerArrivalTest : public ObjectManagerTest, public ::testing::WithParamInterface<ArrivalCase> {};
@@ -340,25 +343,36 @@ TEST_P(ObjectManagerArrivalTest, AnEnemyAtTheEndOfItsPathCostsOneHealthAndTheLas
     const ArrivalCase& c = GetParam();
     // Map 10 spends 4 s per destination: 8 s of path, 6.7 s at the normal speed of 1.2.
     writeMap(10, {{{10, 50}, {60, 50}}}, 2);
-    writeWave(10, 0, {{0.0F, 0.0F, 1, {{WALKER, 0, 1}}}});
+    writeWave(10, 0, {{0.0F, 0.0F, 1, {{WALKER, 0, c.together}}}});
     writeWave(10, 1, {{0.0F, 30.0F, 1, {{WALKER, 0, 1}}}});
     enter(10);
     hud()->setHealth(c.health, false);
-    ASSERT_GT(stepUntilEnemies(1), 0);
-    const keel::Ref<Enemy> enemy = objects()->listEnemy.front();
+    const int losses = hud()->loseCount;
+    ASSERT_GT(stepUntilEnemies(c.together), 0);
+    const std::vector<keel::Ref<Enemy>> enemies = objects()->listEnemy;
+    ASSERT_EQ(enemies.size(), static_cast<size_t>(c.together));
     headless.advance(6.5F);
-    EXPECT_FALSE(enemy->isDead);
+    EXPECT_FALSE(enemies.front()->isDead);
     headless.advance(0.3F);
-    EXPECT_TRUE(enemy->isDead);
-    EXPECT_EQ(hud()->getHealth(), c.health - 1);
+    const auto arrived =
+        std::count_if(enemies.begin(), enemies.end(), [](const keel::Ref<Enemy>& e) { return e->isDead; });
+    EXPECT_EQ(arrived, c.arrived);
+    // Health never goes below 0, and a battle is lost once, however many enemies reach the base
+    // in the frame: the loss freezes the rest before their turn.
+    EXPECT_EQ(hud()->getHealth(), c.healthAfter);
     EXPECT_EQ(game()->getState(), c.after);
-    EXPECT_EQ(headless.log().contains("game over"), c.gameOver);
+    EXPECT_EQ(headless.log().count("game over"), c.gameOver ? 1U : 0U);
+    EXPECT_EQ(hud()->loseCount, losses + (c.gameOver ? 1 : 0));
     EXPECT_EQ(gui()->guiLose->isShown(), c.gameOver);
 }
 
 INSTANTIATE_TEST_SUITE_P(Health, ObjectManagerArrivalTest,
-                         ::testing::Values(ArrivalCase{3, GameState::PLAYING, false},
-                                           ArrivalCase{1, GameState::LOSE, true}));
+                         ::testing::Values(ArrivalCase{3, 1, 1, 2, GameState::PLAYING, false},
+                                           ArrivalCase{1, 1, 1, 0, GameState::LOSE, true},
+                                           ArrivalCase{3, 2, 2, 1, GameState::PLAYING, false},
+                                           ArrivalCase{2, 2, 2, 0, GameState::LOSE, true},
+                                           ArrivalCase{1, 2, 1, 0, GameState::LOSE, true},
+                                           ArrivalCase{1, 3, 1, 0, GameState::LOSE, true}));
 
 // --- drawing order and speed ----------------------------------------------------------------
 
