@@ -11,6 +11,11 @@
 
 namespace battle {
 
+// Node tag of what the battle puts on the effects layer (layer 4): bullets, shells and rockets in
+// flight and the short-lived effects (hits, explosions). A battle that is not being played holds
+// them, and a battle that is left takes them away.
+constexpr int TAG_BATTLE_EFFECT = 0x4261;
+
 // A fresh effect from the file (the caller owns it), or null when the file cannot be used.
 keel::Ref<keel::ParticleSystem> createParticle(const std::string& file);
 

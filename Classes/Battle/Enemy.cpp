@@ -147,6 +147,7 @@ void Enemy::die()
     HLayer* effects = HLayerMgr::rootScene != nullptr ? HLayerMgr::getInstance()->getLayer(4) : nullptr;
     if (explosion && effects != nullptr) {
         explosion->setPosition(getPosition());
+        explosion->setTag(battle::TAG_BATTLE_EFFECT);
         effects->addChild(explosion);
     }
     ObjectManager::getInstance()->removeEnemy(id, true);

@@ -1,5 +1,6 @@
 #include "Battle/GunTower.h"
 
+#include "Battle/BattleParticles.h"
 #include "Battle/ObjectManager.h"
 #include "Battle/TowerShots.h"
 #include "Data/DataTower.h"
@@ -107,6 +108,7 @@ void GunTower::fireToSingleTarget(keel::Node* node, Enemy* enemy, int barrel)
     keel::Ref<HImage> bullet = HImage::create(dataTower->getBulletImg().c_str());
     bullet->setPosition(muzzle);
     bullet->setRotation(r);
+    bullet->setTag(battle::TAG_BATTLE_EFFECT);
     layer->addChild(bullet);
     // The bullet lands where the enemy stands now; the damage goes to the enemy wherever it is.
     const keel::Vec2 aim = enemy->getPosition();

@@ -10,6 +10,7 @@
 #include "Battle/LandForce.h"
 #include "Battle/RocketTower.h"
 #include "Battle/TankTower.h"
+#include "Battle/TowerShots.h"
 #include "Data/DataManager.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
@@ -283,6 +284,9 @@ void ObjectManager::updateState(GameState state)
     for (const keel::Ref<Enemy>& enemy : listEnemy) {
         enemy->setSpeed(playing ? enemy->getSpeed() : 0.0F);
     }
+    // What the towers fired stands still with the enemies: bullets, rockets and their barrel
+    // delays, the fire and ice splashes on their way, the streams and the explosions.
+    battle::holdBattleEffects(listTower, !playing);
     if (playing) {
         return;
     }
@@ -438,6 +442,8 @@ void ObjectManager::removeAllTower()
         tower->removeFromParent(true);
         tower->cleanAll();
     }
+    // Their shots go with them: held since the battle ended, they would land in the next one.
+    battle::removeBattleEffects();
 }
 
 bool ObjectManager::isOverlapTower(float radius, const keel::Vec2& position) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Battle/BattleParticles.h"
 #include "Battle/BezierRocket.h"
 #include "Battle/ObjectManager.h"
 #include "Battle/SequenceTwo.h"
@@ -119,6 +120,7 @@ void RocketTower::fireToSingleTarget(keel::Node* /*node*/, Enemy* enemy, int bar
     keel::Ref<HImage> rocket = HImage::create(dataTower->getBulletImg().c_str());
     rocket->setPosition(launch);
     rocket->setRotation(r);
+    rocket->setTag(battle::TAG_BATTLE_EFFECT);
     layer->addChild(rocket);
     const keel::Vec2 aim = enemy->getPosition();
     const float time = battle::flightTime(launch.distance(aim), dataTower->getBulletSpeed(), speedRatio);

@@ -7,15 +7,76 @@
 #include "Data/DataTower.h"
 #include "Halyard/HLayerMgr.h"
 #include "Halyard/Utility/HUtility.h"
+#include "action/ActionManager.h"
 #include "action/CallbackAction.h"
 #include "action/Delay.h"
 #include "action/Sequence.h"
+#include "app/Application.h"
 
 namespace battle {
 
 keel::Node* effectLayer()
 {
     return HLayerMgr::rootScene != nullptr ? HLayerMgr::getInstance()->getLayer(4) : nullptr;
+}
+
+namespace {
+
+// Node::pause holds a node's actions and schedules (particles are a schedule); the tree below
+// it with it.
+void holdTree(keel::Node* node, bool hold)
+{
+    if (hold) {
+        node->pause();
+    } else {
+        node->resume();
+    }
+    for (const keel::Ref<keel::Node>& child : node->getChildren()) {
+        holdTree(child, hold);
+    }
+}
+
+}  // namespace
+
+void holdBattleEffects(const std::vector<keel::Ref<Tower>>& towers, bool hold)
+{
+    keel::ActionManager& actions = keel::Application::getInstance()->getActionManager();
+    for (const keel::Ref<Tower>& tower : towers) {
+        if (hold) {
+            actions.pauseTarget(tower);
+        } else if (tower->isRunning() && !tower->isPaused()) {
+            actions.resumeTarget(tower);
+        }
+        if (tower->nodeEff == nullptr) {
+            continue;
+        }
+        for (const keel::Ref<keel::Node>& child : tower->nodeEff->getChildren()) {
+            if (dynamic_cast<keel::ParticleSystem*>(child.get()) != nullptr) {
+                holdTree(child, hold);
+            }
+        }
+    }
+    if (keel::Node* layer = effectLayer()) {
+        for (const keel::Ref<keel::Node>& child : layer->getChildren()) {
+            if (child->getTag() == TAG_BATTLE_EFFECT) {
+                holdTree(child, hold);
+            }
+        }
+    }
+}
+
+void removeBattleEffects()
+{
+    keel::Node* layer = effectLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    const std::vector<keel::Ref<keel::Node>> children = layer->getChildren();
+    for (const keel::Ref<keel::Node>& child : children) {
+        if (child->getTag() == TAG_BATTLE_EFFECT) {
+            child->removeFromParent(true);
+        }
+    }
 }
 
 keel::Ref<keel::ParticleSystem> makeEffect(const std::string& file, keel::ParticleSystem::PositionType type,
@@ -40,6 +101,7 @@ void addEffect(const std::string& file, float duration, const keel::Vec2& positi
         makeEffect(file, keel::ParticleSystem::PositionType::RELATIVE, duration, true);
     if (effect) {
         effect->setPosition(position);
+        effect->setTag(TAG_BATTLE_EFFECT);
         layer->addChild(effect);
     }
 }

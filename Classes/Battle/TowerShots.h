@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Battle/Enemy.h"
 #include "Battle/Tower.h"
@@ -34,6 +35,16 @@ keel::Ref<keel::ParticleSystem> makeEffect(const std::string& file, keel::Partic
 // A short-lived effect that follows the battlefield, removed once done, at a map position on the
 // effects layer (an explosion, a hit).
 void addEffect(const std::string& file, float duration, const keel::Vec2& position);
+
+// Holds, or lets go, everything the battle's towers have set going, so that a battle that is not
+// being played stands still and goes on where it stopped: the shots in flight (with their tails)
+// and the effects on the effects layer, the towers' pending barrel shots and delayed splashes,
+// and the particles of their turrets (streams, crackle, smoke). Only the towers' actions are held,
+// not their touches. Holding or letting go twice is harmless.
+void holdBattleEffects(const std::vector<keel::Ref<Tower>>& towers, bool hold);
+// Takes the shots still in flight and the effects off the effects layer: the battle is left, and
+// what it fired must not land in the next one.
+void removeBattleEffects();
 
 // `length` map units in the direction of a turret turned by `degrees` (clockwise from +x, y up):
 // (length cos ρ, −length sin ρ).
