@@ -1,6 +1,7 @@
 // Recipes of the enemies: one picture per animation frame, facing +x, light from above.
 // Ground kinds are warm, on legs, wheels or tracks, with a small hard shadow; flying kinds are
 // cool, carry rotors or jets and cast a wide faint shadow.
+#include <algorithm>
 #include <cmath>
 
 #include "Painting.h"
@@ -25,6 +26,15 @@ const Kind KINDS[12] = {
     {Body::JETS, true},    {Body::TRACKS, false}, {Body::WING, true},        {Body::TRACKS, false},
 };
 
+// `n` device pixels in the current user units (outlines never thinner than 1.5 px).
+double pixels(cairo_t* cr, double n)
+{
+    double dx = n;
+    double dy = 0;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
 // A part in unit space (the body spans about -1 … 1), filled with a centred light.
 void part(cairo_t* cr, const C& c, const Colour& base, double cx, double cy, double r)
 {
@@ -38,7 +48,7 @@ void part(cairo_t* cr, const C& c, const Colour& base, double cx, double cy, dou
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
     setColour(cr, c.colour("metal.black"));
-    cairo_set_line_width(cr, 0.05);
+    cairo_set_line_width(cr, std::max(0.05, pixels(cr, 1.5)));
     cairo_stroke(cr);
     cairo_restore(cr);
 }
@@ -78,6 +88,119 @@ void rotor(cairo_t* cr, const C& c, double x, double y, double r, double phase)
     cairo_fill(cr);
 }
 
+// A walker seen from above, facing +x: boots that step well out ahead and behind, arms at the
+// shoulders (a gun on the right), the kind's own torso and a helmet with a glowing visor. Every
+// piece is flat-lit with a hard highlight and outlined in 1.5 px or more, so the figure keeps
+// its shape at 40 px.
+void biped(cairo_t* cr, const C& c, int kind, const Colour& base, double phase, int frames)
+{
+    const double heavy = kind == 4 ? 1.2 : (kind == 7 ? 1.1 : 1.0);
+    const double line = std::max(0.06, pixels(cr, 1.6));
+    const Colour ink = c.colour("metal.black");
+    const auto outline = [&](const Colour& fill) {
+        setColour(cr, fill);
+        cairo_fill_preserve(cr);
+        setColour(cr, ink);
+        cairo_set_line_width(cr, line);
+        cairo_stroke(cr);
+    };
+    // Half a step out of phase with the frame so that no frame hides both feet.
+    const double stride = std::sin(phase + M_PI / std::max(1, frames));
+    for (int side = -1; side <= 1; side += 2) {
+        const double step = side * stride * 0.6;
+        const double y = side * 0.36 * heavy;
+        cairo_move_to(cr, 0, side * 0.2 * heavy);
+        cairo_line_to(cr, step, y);
+        setColour(cr, ink);
+        cairo_set_line_width(cr, 0.26);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 0, side * 0.2 * heavy);
+        cairo_line_to(cr, step, y);
+        setColour(cr, c.colour("metal.mid"));
+        cairo_set_line_width(cr, 0.1);
+        cairo_stroke(cr);
+        // The boot: dark steel with a toe cap in the body colour at its front.
+        roundRect(cr, step - 0.24, y - 0.16, 0.5, 0.32, 0.12);
+        outline(c.colour("metal.mid"));
+        roundRect(cr, step + 0.06, y - 0.12, 0.16, 0.24, 0.07);
+        setColour(cr, base.shade(0.25));
+        cairo_fill(cr);
+    }
+    // Arms swinging against the legs; the right one carries a gun reaching ahead of the body.
+    for (int side = -1; side <= 1; side += 2) {
+        const double swing = -side * stride * 0.12;
+        const double y = side * 0.7 * heavy;
+        if (side > 0) {
+            roundRect(cr, swing, y - 0.09, 0.95, 0.18, 0.05);
+            outline(c.colour("metal.light"));
+            cairo_rectangle(cr, swing + 0.8, y - 0.05, 0.15, 0.1);
+            setColour(cr, ink);
+            cairo_fill(cr);
+        } else {
+            roundRect(cr, swing - 0.05, y - 0.12, 0.5, 0.24, 0.1);
+            outline(c.colour("metal.mid"));
+        }
+        cairo_arc(cr, -0.02, y, 0.2, 0, 2 * M_PI);
+        outline(base.shade(-0.25));
+    }
+    // The torso: the trooper's an oval, the brute's a broad oval under round shoulder plates,
+    // the walker's a squared cockpit with missile pods on its shoulders.
+    if (kind == 7) {
+        roundRect(cr, -0.44, -0.62 * heavy, 0.88, 1.24 * heavy, 0.2);
+    } else {
+        cairo_save(cr);
+        cairo_scale(cr, kind == 4 ? 0.52 : 0.42, 0.62 * heavy);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+    }
+    outline(base);
+    // The light from above: a hard bright band along the middle of the torso.
+    cairo_save(cr);
+    cairo_scale(cr, 0.2, 0.42 * heavy);
+    cairo_arc(cr, -0.6, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    setColour(cr, base.shade(0.3));
+    cairo_fill(cr);
+    if (kind == 4) {
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_arc(cr, -0.08, side * 0.6 * heavy, 0.27, 0, 2 * M_PI);
+            outline(base.shade(-0.25));
+            cairo_arc(cr, -0.12, side * 0.6 * heavy, 0.1, 0, 2 * M_PI);
+            setColour(cr, c.colour("metal.light"));
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, -0.4, -0.07, 0.32, 0.14);
+        setColour(cr, c.colour("hazard"));
+        cairo_fill(cr);
+    } else if (kind == 7) {
+        for (int stripe = 0; stripe < 3; ++stripe) {
+            cairo_rectangle(cr, -0.38 + stripe * 0.12, -0.46 * heavy, 0.06, 0.92 * heavy);
+        }
+        setColour(cr, c.colour("hazard").withAlpha(0.9));
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2) {
+            roundRect(cr, -0.32, side * 0.74 * heavy - 0.17, 0.52, 0.34, 0.08);
+            outline(c.colour("metal.dark"));
+            for (int tube = -1; tube <= 1; ++tube) {
+                cairo_arc(cr, 0.12, side * 0.74 * heavy + tube * 0.1, 0.045, 0, 2 * M_PI);
+                setColour(cr, c.colour("tone.red").shade(0.3));
+                cairo_fill(cr);
+            }
+        }
+    }
+    // The helmet, lighter than the torso, with its visor glowing towards the front.
+    cairo_arc(cr, 0.1, 0, 0.27, 0, 2 * M_PI);
+    outline(base.shade(0.2));
+    cairo_arc(cr, 0.06, 0, 0.13, 0, 2 * M_PI);
+    setColour(cr, base.shade(0.45));
+    cairo_fill(cr);
+    roundRect(cr, 0.22, -0.17, 0.12, 0.34, 0.05);
+    setColour(cr, c.colour("enemy.eye"));
+    cairo_fill(cr);
+    eye(cr, c, 0.3, 0, 0.07, false);
+}
+
 }  // namespace
 
 void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, double cx, double cy, double size, bool air)
@@ -87,7 +210,8 @@ void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, doub
     const Colour base = c.colour("enemy." + std::to_string(std::clamp(kind, 0, 11)));
     const double phase = 2 * M_PI * frame / std::max(1, frames);
     const double sw = std::sin(phase);
-    const double unit = size / 2.0 * 0.8;  // the body's half length in pixels
+    // The body's half length in pixels; a walker's limbs reach out less, so it fills more.
+    const double unit = size / 2.0 * (k.body == Body::BIPED ? 0.9 : 0.8);
     // Shadow: small and hard under walkers, wide and faint under flyers (it does not turn).
     canvas.shadow(
         [&](cairo_t* m) {
@@ -132,84 +256,9 @@ void drawEnemy(Canvas& canvas, const C& c, int kind, int frame, int frames, doub
         eye(cr, c, 0.62, 0, 0.09, false);
         break;
     }
-    case Body::BIPED: {
-        const double heavy = kind == 4 ? 1.2 : (kind == 7 ? 1.1 : 0.95);
-        // Legs and feet stepping forwards and back in turn, reaching out beyond the torso
-        // (which is narrow front to back, as a walker's seen from above), half a step out of
-        // phase so that no frame hides both feet.
-        const double stride = std::sin(phase + M_PI / std::max(1, frames));
-        for (int side = -1; side <= 1; side += 2) {
-            const double step = side * stride * 0.62;
-            const double y = side * 0.3 * heavy;
-            cairo_move_to(cr, 0, side * 0.2 * heavy);
-            cairo_line_to(cr, step, y);
-            setColour(cr, c.colour("metal.black"));
-            cairo_set_line_width(cr, 0.2);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr);
-            cairo_move_to(cr, 0, side * 0.2 * heavy);
-            cairo_line_to(cr, step, y);
-            setColour(cr, c.colour("metal.mid"));
-            cairo_set_line_width(cr, 0.1);
-            cairo_stroke(cr);
-            roundRect(cr, step - 0.22, y - 0.15, 0.46, 0.3, 0.1);
-            part(cr, c, c.colour("metal.dark"), step + 0.05, y, 0.25);
-            // A toe plate in the body colour, so the foot reads as part of the robot.
-            roundRect(cr, step + 0.1, y - 0.1, 0.12, 0.2, 0.04);
-            setColour(cr, base.shade(-0.1));
-            cairo_fill(cr);
-        }
-        // Arms (a weapon on the right arm).
-        for (int side = -1; side <= 1; side += 2) {
-            const double swing = -side * stride * 0.15;
-            roundRect(cr, swing - 0.2, side * 0.74 * heavy - 0.13, side > 0 ? 0.85 : 0.45, 0.26, 0.1);
-            part(cr, c, side > 0 ? c.colour("metal.mid") : base.shade(-0.15), swing, side * 0.74 * heavy, 0.3);
-        }
-        // The torso: a trooper's is an oval, a brute's a broad oval under heavy shoulder
-        // plates, a walker's a squared cockpit with missile pods on its shoulders.
-        if (kind == 7) {
-            roundRect(cr, -0.42, -0.6 * heavy, 0.84, 1.2 * heavy, 0.22);
-        } else {
-            cairo_save(cr);
-            cairo_scale(cr, kind == 4 ? 0.5 : 0.42, 0.64 * heavy);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(cr);
-        }
-        part(cr, c, base, 0, 0, 0.7 * heavy);
-        if (kind == 4) {
-            for (int side = -1; side <= 1; side += 2) {
-                cairo_arc(cr, -0.08, side * 0.6 * heavy, 0.27, 0, 2 * M_PI);
-                part(cr, c, base.shade(-0.25), -0.08, side * 0.6 * heavy, 0.27);
-                cairo_arc(cr, -0.08, side * 0.6 * heavy, 0.08, 0, 2 * M_PI);
-                setColour(cr, c.colour("metal.light"));
-                cairo_fill(cr);
-            }
-        }
-        if (kind == 7) {
-            for (int side = -1; side <= 1; side += 2) {
-                roundRect(cr, -0.3, side * 0.72 * heavy - 0.17, 0.5, 0.34, 0.08);
-                part(cr, c, c.colour("metal.dark"), -0.05, side * 0.72 * heavy, 0.3);
-                for (int tube = -1; tube <= 1; ++tube) {
-                    cairo_arc(cr, 0.12, side * 0.72 * heavy + tube * 0.1, 0.04, 0, 2 * M_PI);
-                    setColour(cr, c.colour("tone.red").shade(0.3));
-                    cairo_fill(cr);
-                }
-            }
-            for (int stripe = 0; stripe < 3; ++stripe) {
-                cairo_rectangle(cr, -0.36 + stripe * 0.12, -0.45 * heavy, 0.06, 0.9 * heavy);
-            }
-            setColour(cr, c.colour("hazard").withAlpha(0.85));
-            cairo_fill(cr);
-        } else if (kind == 4) {
-            cairo_rectangle(cr, -0.36, -0.08, 0.42, 0.16);
-            setColour(cr, c.colour("hazard"));
-            cairo_fill(cr);
-        }
-        cairo_arc(cr, 0.12, 0, 0.26, 0, 2 * M_PI);
-        part(cr, c, base.shade(0.15), 0.12, 0, 0.26);
-        eye(cr, c, 0.32, 0, 0.08, false);
+    case Body::BIPED:
+        biped(cr, c, kind, base, phase, frames);
         break;
-    }
     case Body::SPIDER: {
         for (int leg = 0; leg < 6; ++leg) {
             const int side = leg < 3 ? -1 : 1;
