@@ -115,33 +115,101 @@ double roadDistance(const std::vector<std::vector<keel::Vec2>>& cellLines, doubl
     return best;
 }
 
-// A pine from above: four tiers of boughs, each turned a little from the one below and lighter
-// towards the top; with `snow`, the upper tiers carry snow.
+// A pine from above: a soft shadow cast down and to the side, then four tiers of pointed boughs,
+// each tier turned from the one below, lighter towards the top and casting a faint shade on
+// the tier beneath; every bough has a lit spine. With `snow`, snow lies along the upper
+// boughs' spines and caps the top. The small variations come from the tree's place, so the
+// same map always grows the same forest.
 void pine(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light, bool snow = false)
 {
-    cairo_arc(cr, x + r * 0.25, y + r * 0.3, r, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    Scatter rnd(static_cast<uint32_t>(x * 7.0) * 92821U + static_cast<uint32_t>(y * 13.0));
+    cairo_pattern_t* shade = cairo_pattern_create_radial(x + r * 0.3, y + r * 0.4, r * 0.2, x + r * 0.3, y + r * 0.4,
+                                                         r * 1.2);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+    cairo_arc(cr, x + r * 0.3, y + r * 0.4, r * 1.2, 0, 2 * M_PI);
+    cairo_set_source(cr, shade);
     cairo_fill(cr);
-    const Colour white{0.93, 0.96, 0.98, 1};
+    cairo_pattern_destroy(shade);
+    const Colour white{0.94, 0.97, 1.0, 1};
+    const Colour edge = dark.shade(-0.45).withAlpha(0.7);
+    const double twist = rnd.range(0, 2 * M_PI);
     for (int tier = 0; tier < 4; ++tier) {
-        const double rr = r * (1.0 - tier * 0.22);
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_rotate(cr, tier * 0.35);
-        star(cr, 0, 0, rr, rr * 0.6, 9);
-        cairo_restore(cr);
-        Colour tone = dark.mix(light, tier / 3.5);
-        if (snow && tier >= 1) {
-            tone = tone.mix(white, 0.25 + tier * 0.18);
+        const double rr = r * (1.0 - tier * 0.21);
+        if (tier > 0) {
+            cairo_arc(cr, x, y, rr * 1.08, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.16);
+            cairo_fill(cr);
         }
-        setColour(cr, tone);
-        cairo_fill_preserve(cr);
-        setColour(cr, dark.shade(-0.3).withAlpha(0.5));
-        cairo_set_line_width(cr, 0.8);
-        cairo_stroke(cr);
+        const int boughs = 13 - tier * 3;
+        const Colour tone = dark.mix(light, 0.1 + tier / 3.6);
+        for (int b = 0; b < boughs; ++b) {
+            const double turn = twist + tier * 0.45 + (b + rnd.range(-0.15, 0.15)) * 2 * M_PI / boughs;
+            const double len = rr * rnd.range(0.88, 1.05);
+            const double half = len * (tier == 3 ? 0.5 : 0.4);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, turn);
+            cairo_move_to(cr, 0, 0);
+            cairo_curve_to(cr, len * 0.35, -half, len * 0.75, -half * 0.6, len, 0);
+            cairo_curve_to(cr, len * 0.75, half * 0.6, len * 0.35, half, 0, 0);
+            cairo_close_path(cr);
+            cairo_restore(cr);
+            setColour(cr, tone.shade(rnd.range(-0.08, 0.08)));
+            cairo_fill_preserve(cr);
+            setColour(cr, edge);
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+            // The bough's spine, lit from above; snow settles along it on the upper tiers.
+            const double c0 = std::cos(turn);
+            const double s0 = std::sin(turn);
+            const bool snowy = snow && tier >= 1;
+            cairo_move_to(cr, x + c0 * len * (snowy ? 0.25 : 0.15), y + s0 * len * (snowy ? 0.25 : 0.15));
+            cairo_line_to(cr, x + c0 * len * (snowy ? 0.8 : 0.85), y + s0 * len * (snowy ? 0.8 : 0.85));
+            setColour(cr, snowy ? white.withAlpha(0.92) : tone.shade(0.28).withAlpha(0.85));
+            cairo_set_line_width(cr, snowy ? std::max(1.4, len * 0.16) : 1.0);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
     }
-    cairo_arc(cr, x, y, r * 0.12, 0, 2 * M_PI);
-    setColour(cr, snow ? white : light.shade(0.2));
+    cairo_arc(cr, x, y, r * (snow ? 0.2 : 0.1), 0, 2 * M_PI);
+    setColour(cr, snow ? white : light.shade(0.3));
+    cairo_fill(cr);
+}
+
+// A broad-leaved tree from above: a lumpy round crown of overlapping clumps, darker at its
+// rim and lit in the middle, over a soft shadow.
+void broadleaf(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light)
+{
+    Scatter rnd(static_cast<uint32_t>(x * 11.0) * 40503U + static_cast<uint32_t>(y * 5.0));
+    cairo_pattern_t* shade = cairo_pattern_create_radial(x + r * 0.3, y + r * 0.4, r * 0.2, x + r * 0.3, y + r * 0.4,
+                                                         r * 1.25);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+    cairo_arc(cr, x + r * 0.3, y + r * 0.4, r * 1.25, 0, 2 * M_PI);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    const int clumps = 7;
+    const double twist = rnd.range(0, 2 * M_PI);
+    for (int ring = 0; ring < 2; ++ring) {
+        const int n = ring == 0 ? clumps : 4;
+        for (int i = 0; i < n; ++i) {
+            const double turn = twist + (i + ring * 0.5) * 2 * M_PI / n;
+            const double d = r * (ring == 0 ? 0.58 : 0.25);
+            const double cx = x + std::cos(turn) * d;
+            const double cy = y + std::sin(turn) * d;
+            const double cr0 = r * (ring == 0 ? rnd.range(0.4, 0.5) : rnd.range(0.38, 0.46));
+            cairo_arc(cr, cx, cy, cr0, 0, 2 * M_PI);
+            const Colour tone = dark.mix(light, ring == 0 ? 0.35 : 0.7).shade(rnd.range(-0.06, 0.06));
+            fillRadial(cr, cx - cr0 * 0.2, cy - cr0 * 0.2, cr0 * 1.2, tone.shade(0.22), tone.shade(-0.25), true);
+            setColour(cr, dark.shade(-0.4).withAlpha(0.6));
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_arc(cr, x - r * 0.08, y - r * 0.08, r * 0.22, 0, 2 * M_PI);
+    setColour(cr, light.shade(0.25).withAlpha(0.8));
     cairo_fill(cr);
 }
 
@@ -337,7 +405,7 @@ void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, d
     }
     // Theme scenery on ground that is neither road nor buildable, clear of the roads.
     if (detail && layout.loaded) {
-        const int count = theme == "forest" ? 420 : 160;
+        const int count = theme == "forest" ? 700 : 160;
         for (int i = 0; i < count; ++i) {
             const double x = rnd.range(1, C::COLUMNS - 1);
             const double y = rnd.range(1, C::ROWS - 1);
@@ -360,23 +428,23 @@ void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, d
             }
             const double r = rnd.range(7, 13);
             if (theme == "forest") {
-                pine(cr, px(x), py(y), r * 1.3, dark, light);
+                // Mostly pines, every fourth a broad-leaved tree of a warmer green.
+                if (i % 4 == 3) {
+                    broadleaf(cr, px(x), py(y), r * 1.2, dark, light.mix(c.colour("meadow.light"), 0.5));
+                } else {
+                    pine(cr, px(x), py(y), r * 1.3, dark, light);
+                }
             } else if (theme == "meadow") {
                 if (i % 3 == 0) {
                     pine(cr, px(x), py(y), r, dark, mark.shade(0.1));
                 } else {
-                    cairo_arc(cr, px(x), py(y), r * 0.8, 0, 2 * M_PI);
-                    setColour(cr, mark.withAlpha(0.8));
-                    cairo_fill(cr);
-                    cairo_arc(cr, px(x) - r * 0.2, py(y) - r * 0.2, r * 0.45, 0, 2 * M_PI);
-                    setColour(cr, light.withAlpha(0.7));
-                    cairo_fill(cr);
+                    broadleaf(cr, px(x), py(y), r * 0.85, mark, light);
                 }
             } else if (theme == "desert") {
                 rock(cr, rnd, px(x), py(y), r * 0.8, dark);
             } else {
                 if (i % 2 == 0) {
-                    pine(cr, px(x), py(y), r, c.colour("forest.dark"), c.colour("forest.light"), true);
+                    pine(cr, px(x), py(y), r * 1.25, c.colour("forest.dark"), c.colour("forest.light"), true);
                 } else {
                     rock(cr, rnd, px(x), py(y), r * 0.7, dark);
                 }
