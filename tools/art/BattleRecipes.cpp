@@ -556,34 +556,123 @@ void obstacle(Canvas& k, const E& e, const C& c)
         }
         break;
     }
-    case 3: {  // wrecked hull
+    case 3: {  // a burnt-out tank: scorched ground, one track thrown, the turret blown off
+        const Colour ink = c.colour("metal.black");
+        const Colour steel{0.42, 0.44, 0.36, 1};  // weathered olive plate
+        const Colour rust = c.colour("enemy.0").shade(-0.25);
+        cairo_pattern_t* scorch = cairo_pattern_create_radial(cx, cy, 2, cx, cy, 27);
+        cairo_pattern_add_color_stop_rgba(scorch, 0, 0.05, 0.04, 0.03, 0.7);
+        cairo_pattern_add_color_stop_rgba(scorch, 0.6, 0.08, 0.06, 0.04, 0.35);
+        cairo_pattern_add_color_stop_rgba(scorch, 1, 0.1, 0.08, 0.05, 0);
+        cairo_set_source(cr, scorch);
+        cairo_paint(cr);
+        cairo_pattern_destroy(scorch);
         cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, -0.5);
-        roundRect(cr, -22 + 2, -13 + 3, 44, 26, 4);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
-        cairo_fill(cr);
+        cairo_translate(cr, cx - 2, cy + 2);
+        cairo_rotate(cr, -0.45);
+        const auto outlined = [&](const Colour& fill) {
+            setColour(cr, fill);
+            cairo_fill_preserve(cr);
+            setColour(cr, ink);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        };
+        // The tracks: the near one in place, the far one thrown off and skewed; their links.
         for (int side = -1; side <= 1; side += 2) {
-            cairo_rectangle(cr, -22, side * 10 - 4, 44, 8);
-            setColour(cr, c.colour("metal.black"));
+            cairo_save(cr);
+            if (side < 0) {
+                cairo_translate(cr, -3, -4);
+                cairo_rotate(cr, -0.12);
+            }
+            roundRect(cr, -19, side * 10 - 3.5, side < 0 ? 32 : 38, 7, 2);
+            outlined(c.colour("metal.dark"));
+            for (double t = -17; t < (side < 0 ? 12 : 18); t += 4) {
+                cairo_rectangle(cr, t, side * 10 - 3, 1.6, 6);
+            }
+            setColour(cr, c.colour("metal.mid").withAlpha(0.8));
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        // The hull: a chamfered plate with its engine deck at the back, rust and soot on it.
+        cairo_move_to(cr, -17, -8);
+        cairo_line_to(cr, 12, -8);
+        cairo_line_to(cr, 18, -4);
+        cairo_line_to(cr, 18, 4);
+        cairo_line_to(cr, 12, 8);
+        cairo_line_to(cr, -17, 8);
+        cairo_close_path(cr);
+        fillRadial(cr, 0, 0, 20, steel.shade(0.15), steel.shade(-0.3), true);
+        setColour(cr, ink);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int g = 0; g < 3; ++g) {
+            cairo_rectangle(cr, -15 + g * 3.2, -5.5, 1.6, 11);
+        }
+        setColour(cr, steel.shade(-0.45));
+        cairo_fill(cr);
+        const double spots[3][3] = {{6, 4, 3.2}, {-8, -4, 2.4}, {13, -2, 1.8}};
+        for (const auto& r : spots) {
+            cairo_arc(cr, r[0], r[1], r[2], 0, 2 * M_PI);
+            setColour(cr, rust.withAlpha(0.85));
             cairo_fill(cr);
         }
-        roundRect(cr, -18, -9, 36, 18, 3);
-        fillRadial(cr, -4, -2, 24, {0.45, 0.4, 0.32, 1}, {0.2, 0.18, 0.15, 1}, true);
-        setColour(cr, c.colour("metal.black"));
+        // The empty turret ring, black with soot, where the turret sat.
+        cairo_arc(cr, 2, 0, 5.5, 0, 2 * M_PI);
+        setColour(cr, {0.06, 0.05, 0.04, 1});
+        cairo_fill_preserve(cr);
+        setColour(cr, steel.shade(-0.5));
+        cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        cairo_arc(cr, 0, 0, 6, 0, 2 * M_PI);
-        setColour(cr, {0.12, 0.1, 0.08, 1});
+        cairo_arc(cr, 2, 0, 2.2, 0, 2 * M_PI);
+        setColour(cr, c.colour("tone.amber").shade(-0.1).withAlpha(0.8));
         cairo_fill(cr);
-        cairo_move_to(cr, 4, 2);
-        cairo_line_to(cr, 20, 10);
-        setColour(cr, {0.2, 0.18, 0.15, 1});
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
         cairo_restore(cr);
-        cairo_arc(cr, cx - 4, cy - 2, 10, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        // The turret, lying upside-down beside the hull, its barrel bent.
+        cairo_save(cr);
+        cairo_translate(cr, cx + 13, cy - 14);
+        cairo_rotate(cr, 0.9);
+        cairo_move_to(cr, 5, 0);
+        cairo_line_to(cr, 13, 1.5);
+        cairo_line_to(cr, 19, 6);
+        setColour(cr, ink);
+        cairo_set_line_width(cr, 4.2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        setColour(cr, steel.shade(-0.1));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        polygon(cr, 0, 0, 7.5, 6, 0.3);
+        fillRadial(cr, -1.5, -1.5, 9, steel.shade(0.2), steel.shade(-0.35), true);
+        setColour(cr, ink);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, 0.5, 0.5, 2.2, 0, 2 * M_PI);
+        setColour(cr, rust);
         cairo_fill(cr);
+        cairo_restore(cr);
+        // Loose plates and a thin wisp of smoke still rising from the ring.
+        const double bits[3][3] = {{-18, -12, 0.5}, {-12, 17, 1.2}, {17, 12, 2.1}};
+        for (const auto& d : bits) {
+            polygon(cr, cx + d[0], cy + d[1], 2.6, 4, d[2]);
+            setColour(cr, steel.shade(-0.2));
+            cairo_fill_preserve(cr);
+            setColour(cr, ink);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+        for (int puff = 0; puff < 3; ++puff) {
+            const double px = cx + 1 + puff * 3.5;
+            const double py = cy - 1 - puff * 4.5;
+            const double pr = 3.5 + puff * 1.6;
+            cairo_pattern_t* smoke = cairo_pattern_create_radial(px, py, 0, px, py, pr);
+            cairo_pattern_add_color_stop_rgba(smoke, 0, 0.55, 0.55, 0.55, 0.45 - puff * 0.1);
+            cairo_pattern_add_color_stop_rgba(smoke, 1, 0.55, 0.55, 0.55, 0);
+            cairo_arc(cr, px, py, pr, 0, 2 * M_PI);
+            cairo_set_source(cr, smoke);
+            cairo_fill(cr);
+            cairo_pattern_destroy(smoke);
+        }
         break;
     }
     case 4: {  // concrete barrier blocks
