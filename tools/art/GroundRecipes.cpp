@@ -123,8 +123,8 @@ double roadDistance(const std::vector<std::vector<keel::Vec2>>& cellLines, doubl
 void pine(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light, bool snow = false)
 {
     Scatter rnd(static_cast<uint32_t>(x * 7.0) * 92821U + static_cast<uint32_t>(y * 13.0));
-    cairo_pattern_t* shade = cairo_pattern_create_radial(x + r * 0.3, y + r * 0.4, r * 0.2, x + r * 0.3, y + r * 0.4,
-                                                         r * 1.2);
+    cairo_pattern_t* shade =
+        cairo_pattern_create_radial(x + r * 0.3, y + r * 0.4, r * 0.2, x + r * 0.3, y + r * 0.4, r * 1.2);
     cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
     cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
     cairo_arc(cr, x + r * 0.3, y + r * 0.4, r * 1.2, 0, 2 * M_PI);
@@ -182,8 +182,8 @@ void pine(cairo_t* cr, double x, double y, double r, const Colour& dark, const C
 void broadleaf(cairo_t* cr, double x, double y, double r, const Colour& dark, const Colour& light)
 {
     Scatter rnd(static_cast<uint32_t>(x * 11.0) * 40503U + static_cast<uint32_t>(y * 5.0));
-    cairo_pattern_t* shade = cairo_pattern_create_radial(x + r * 0.3, y + r * 0.4, r * 0.2, x + r * 0.3, y + r * 0.4,
-                                                         r * 1.25);
+    cairo_pattern_t* shade =
+        cairo_pattern_create_radial(x + r * 0.3, y + r * 0.4, r * 0.2, x + r * 0.3, y + r * 0.4, r * 1.25);
     cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
     cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
     cairo_arc(cr, x + r * 0.3, y + r * 0.4, r * 1.25, 0, 2 * M_PI);
