@@ -319,13 +319,12 @@ void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, d
             }
         }
     }
-    // Where each path enters (a red hazard chevron) and the base it leads to (a bunker).
+    // Where each path enters: a red hazard ring.
     for (const auto& path : layout.paths) {
         if (path.waypoints.size() < 2) {
             continue;
         }
         const keel::Vec2 a = path.waypoints.front();
-        const keel::Vec2 end = path.waypoints.back();
         cairo_arc(cr, px(a.x), py(a.y), 20, 0, 2 * M_PI);
         setColour(cr, c.colour("tone.red").withAlpha(0.35));
         cairo_fill(cr);
@@ -333,9 +332,14 @@ void drawBattlefield(Canvas& k, const C& c, int map, const std::string& theme, d
         setColour(cr, c.colour("tone.red").withAlpha(0.8));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        // The base sits where the road ends, pulled in from the map's edge so all of it shows
-        // (the road runs on beneath it to the edge), its gate facing the road.
-        const keel::Vec2 before = path.waypoints[path.waypoints.size() - 2];
+    }
+    // The one base, where every road ends (the content lint holds every path to the first one's
+    // last waypoint): pulled in from the map's edge so all of it shows (the road runs on beneath
+    // it to the edge), its gate facing the first path's road.
+    if (!layout.paths.empty() && layout.paths.front().waypoints.size() >= 2) {
+        const std::vector<keel::Vec2>& points = layout.paths.front().waypoints;
+        const keel::Vec2 end = points.back();
+        const keel::Vec2 before = points[points.size() - 2];
         const double dx = px(end.x) - px(before.x);
         const double dy = py(end.y) - py(before.y);
         const double bx = std::clamp(px(end.x), 48.0, W - 48.0);

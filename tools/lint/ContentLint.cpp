@@ -454,18 +454,26 @@ void ContentLint::checkMap(int map)
             continue;
         }
         const keel::Vec2 end = paths[p].back();
-        for (size_t q = 0; q < paths.size(); ++q) {
+        bool feeder = false;
+        for (size_t q = 0; q < paths.size() && !feeder; ++q) {
             if (q == p || paths[q].size() < 2 || end.distance(paths[q].back()) <= JOIN_REACH) {
                 continue;
             }
-            const bool onIt = std::any_of(pathCurves[q].begin(), pathCurves[q].end(),
-                                          [&](const keel::Vec2& s) { return s.distance(end) <= JOIN_REACH; });
-            if (onIt) {
+            feeder = std::any_of(pathCurves[q].begin(), pathCurves[q].end(),
+                                 [&](const keel::Vec2& s) { return s.distance(end) <= JOIN_REACH; });
+            if (feeder) {
                 report(file, indexed("ArrPath", p),
                        "ends at (" + number(end.x) + ", " + number(end.y) + ") on " + indexed("ArrPath", q) +
                            " short of its end: its enemies would leave the map there; carry it on to the base");
-                break;
             }
+        }
+        // A map has one base, where the first path ends; a path ending elsewhere would show a
+        // second base on the battlefield.
+        const keel::Vec2 base = paths[0].size() < 2 ? end : paths[0].back();
+        if (!feeder && end.distance(base) > JOIN_REACH) {
+            report(file, indexed("ArrPath", p),
+                   "ends at (" + number(end.x) + ", " + number(end.y) + "), not at the base at (" + number(base.x) +
+                       ", " + number(base.y) + ") where ArrPath[0] ends: a map has one base; carry the path on to it");
         }
     }
 

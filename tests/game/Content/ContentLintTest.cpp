@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"wave-repeated", "Config/Map/Map11/wave11_3.plist: ArrTurn: wave is not harder"},
         Fault{"map-not-harder", "Config/Map/Map1/map1.plist: NumWave: the hardest wave"},
         Fault{"path-ends-mid-map", "Config/Map/Map4/map4.plist: ArrPath[1]: ends at (96, 56) on ArrPath[0] short of"},
+        Fault{"path-second-base",
+              "Config/Map/Map7/map7.plist: ArrPath[1]: ends at (127, 70), not at the base at (127, 54) where"},
         Fault{"money-falls", "Config/Map/Map13/map13.plist: Money: starting money 2410 is less than map 12's"},
         Fault{"money-jumps", "Config/Map/Map18/map18.plist: Money: starting money rises by 2.02524 times"},
         Fault{"particle-texture-missing",
