@@ -32,8 +32,11 @@ const keel::Rgb GREEN(0, 255, 0);
 const keel::Rgb RED(255, 0, 0);
 const keel::Rgb WHITE(255, 255, 255);
 
-// The snow over the battlefield: endless, slightly enlarged (128/99) to cover the width.
+// The snow over the battlefield: endless, slightly enlarged (128/99) to cover the width. It falls
+// only over the snowy maps, the tundra's (15 to 19, the last of the pictures' four themes).
 constexpr float SNOW_SCALE = 1.2929293F;
+constexpr int FIRST_SNOWY_MAP = 15;
+constexpr int LAST_SNOWY_MAP = 19;
 
 // The drag point: up to 150 units left of the finger, pushed up to 100 units towards the top
 // or bottom edge.
@@ -172,6 +175,16 @@ void GUIControl::showGUI(int map)
     listWeapon = dataMap != nullptr ? dataMap->getListWeapon() : std::vector<int32_t>();
 
     HBaseGUI::showGUI(nullptr);
+    if (snow) {
+        // Elsewhere the snow neither shows nor runs.
+        const bool snowy = map >= FIRST_SNOWY_MAP && map <= LAST_SNOWY_MAP;
+        snow->setVisible(snowy);
+        if (snowy) {
+            snow->resume();
+        } else {
+            snow->pause();
+        }
+    }
     btnPlay->setVisible(isPlaying);
     btnPause->setVisible(!isPlaying);
 

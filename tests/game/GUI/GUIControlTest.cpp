@@ -2,6 +2,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -477,6 +478,31 @@ TEST_F(GUIControlTest, AWindowReshapedBetweenBattlesLaysTheBattleScreensOutAgain
     const HImage* dim = gui()->guiGunInfo->getImages().front();
     EXPECT_FLOAT_EQ(dim->getHeight(), 960.0F);
     EXPECT_FLOAT_EQ(onScreen(dim).y, 480.0F);
+}
+
+TEST_F(GUIControlTest, SnowFallsOverTheTundraMapsOnly)
+{
+    enterBattle(4);
+    auto* snow = dynamic_cast<keel::ParticleSystem*>(hud()->getChildren().front().get());
+    ASSERT_NE(snow, nullptr);
+    // A meadow, the first and the last tundra map, a desert and a forest, one after another.
+    for (const auto& [map, snowy] :
+         std::vector<std::pair<int, bool>>{{4, false}, {15, true}, {12, false}, {19, true}, {9, false}}) {
+        if (map != 4) {
+            game()->goHome();
+            const std::string id = std::to_string(map);
+            halyard_test::writeStandInPictures(pictures,
+                                               {"Map/Map" + id + "/ground.png", "Map/Map" + id + "/mesh.png"});
+            CrossPlatform::setBoolForKey("InfoTower" + id, false);
+            game()->enterMap(map);
+        }
+        const int before = snow->getParticleCount();
+        for (int frame = 0; frame < 30; ++frame) {
+            headless.step();
+        }
+        EXPECT_EQ(snow->isVisible(), snowy) << "map " << map;
+        EXPECT_EQ(snow->getParticleCount() > before, snowy) << "map " << map;
+    }
 }
 
 TEST_F(GUIControlTest, EachShowingRebuildsTheTowerButtonsOfTheMapAndResetsTheBattle)
