@@ -25,7 +25,9 @@ keel::Ref<keel::ParticleSystem> makeFlame()
 
 void GUILose::initGUI()
 {
-    screen_layout::addResultBackdrop(this, TAG_BACKGROUND, TAG_RING, "GUI/GUILose/lose_0.png", "GUI/GUILose/lose_1.png",
+    // A defeat's rings: alarm red and cold steel, the palette's red.mid and tone.steel.
+    screen_layout::addResultBackdrop(this, TAG_BACKGROUND, TAG_RING, keel::Rgb(0xe8, 0x48, 0x3c),
+                                     keel::Rgb(0x55, 0x69, 0x7a), "GUI/GUILose/lose_0.png", "GUI/GUILose/lose_1.png",
                                      TAG_PICTURE, imgTop, imgBottom);
     imgDefeat = addImage("GUI/GUILose/LOSE.png", TAG_PICTURE);
     lblMessage = addLabel("Oh, You played well but you can do it better!", 0, "fonts/font_game-export.txt");

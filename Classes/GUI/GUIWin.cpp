@@ -17,7 +17,9 @@ using screen_layout::halfWidth;
 
 void GUIWin::initGUI()
 {
-    screen_layout::addResultBackdrop(this, TAG_BACKGROUND, TAG_RING, "GUI/GUIWin/win_0.png", "GUI/GUIWin/win_1.png",
+    // A victory's rings: cyan and amber, the palette's tone.cyan and tone.amber.
+    screen_layout::addResultBackdrop(this, TAG_BACKGROUND, TAG_RING, keel::Rgb(0x3f, 0xc2, 0xdc),
+                                     keel::Rgb(0xe2, 0x92, 0x1c), "GUI/GUIWin/win_0.png", "GUI/GUIWin/win_1.png",
                                      TAG_BANNER, imgTop, imgBottom);
     for (int j = 0; j < 6; ++j) {
         addImage(j < 3 ? "GUI/GUIWin/star_1_over.png" : "GUI/GUIWin/star_1.png", TAG_STAR + j)->touchEnabled = false;

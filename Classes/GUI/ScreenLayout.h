@@ -15,6 +15,7 @@
 #include "action/RepeatForever.h"
 #include "action/RotateBy.h"
 #include "action/Sequence.h"
+#include "core/Color.h"
 #include "scene/Node.h"
 
 namespace screen_layout {
@@ -66,14 +67,17 @@ inline void placeMessageDialog(HImage* backdrop, HImage* dialog, HLabel* title, 
 }
 
 // The start of both result screens: the backdrop (`backgroundTag`), the five rings
-// (`ringTag` + i) and the two banner halves (untouchable, `halfTag`), in that order.
-inline void addResultBackdrop(HContainer* screen, int backgroundTag, int ringTag, const char* topHalf,
-                              const char* bottomHalf, int halfTag, HImage*& top, HImage*& bottom)
+// (`ringTag` + i) and the two banner halves (untouchable, `halfTag`), in that order. The rings
+// are white pictures that each screen tints in its own two tones, the even rings and the odd.
+inline void addResultBackdrop(HContainer* screen, int backgroundTag, int ringTag, const keel::Rgb& evenRings,
+                              const keel::Rgb& oddRings, const char* topHalf, const char* bottomHalf, int halfTag,
+                              HImage*& top, HImage*& bottom)
 {
     screen->addImage("GUI/GUIWin/bg.png", backgroundTag);
     for (int i = 0; i < 5; ++i) {
-        screen->addImage(("GUI/GUIWin/circle_" + std::to_string(i) + ".png").c_str(), ringTag + i)->touchEnabled =
-            false;
+        HImage* ring = screen->addImage(("GUI/GUIWin/circle_" + std::to_string(i) + ".png").c_str(), ringTag + i);
+        ring->touchEnabled = false;
+        ring->setColor(i % 2 == 0 ? evenRings : oddRings);
     }
     top = screen->addImage(topHalf, halfTag);
     top->touchEnabled = false;

@@ -393,15 +393,16 @@ void backdrop(Canvas& k, const E& e, const C& c)
     cairo_pattern_destroy(p);
 }
 
-// Decorative rings of the result screens, each a different scale of a tactical display.
-void ring(Canvas& k, const E& e, const C& c)
+// Decorative rings of the result screens, each a different scale of a tactical display: white,
+// for each screen tints them in its own tones (victory cyan and amber, defeat red and steel).
+void ring(Canvas& k, const E& e, const C& /*c*/)
 {
     cairo_t* cr = k.cr();
     const int i = e.integer("index");
     const double cx = e.width / 2.0;
     const double cy = e.height / 2.0;
     const double r = e.width / 2.0 * (1.0 - i * 0.16) - 4;
-    const Colour a = (i % 2 == 0) ? c.colour("tone.cyan") : c.colour("tone.amber");
+    const Colour a{1, 1, 1, 1};
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     // Main ring with gaps.
     const int gaps = 3 + i;

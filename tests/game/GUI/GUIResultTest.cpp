@@ -71,6 +71,27 @@ TEST_P(GUIResultEntranceTest, BannerHalvesMeetOnTheCentreLineThenTheResultsAppea
     }
 }
 
+TEST_F(FlowScreens, EachResultScreenTintsTheWhiteRingsInItsOwnTwoTones)
+{
+    boot();
+    struct Tones {
+        bool win;
+        keel::Rgb even;
+        keel::Rgb odd;
+    };
+    for (const Tones& t : {Tones{true, keel::Rgb(0x3f, 0xc2, 0xdc), keel::Rgb(0xe2, 0x92, 0x1c)},
+                           Tones{false, keel::Rgb(0xe8, 0x48, 0x3c), keel::Rgb(0x55, 0x69, 0x7a)}}) {
+        game()->enterMap(4);
+        game()->endGame(4, t.win);
+        HBaseGUI* screen = t.win ? static_cast<HBaseGUI*>(gui()->guiWin.get()) : gui()->guiLose.get();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(screen->getImage(10 + i)->getColor(), i % 2 == 0 ? t.even : t.odd) << t.win << " ring " << i;
+        }
+        screen->hideGUI(false);
+        game()->clearMap();
+    }
+}
+
 TEST_P(GUIResultEntranceTest, ButtonRowsSitAlongTheBottomAroundTheCentreLine)
 {
     useWindow(GetParam().first, GetParam().second);
