@@ -1,10 +1,14 @@
 #include "io/PlistReader.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
+
+#include <pugixml.hpp>
 
 #include "core/Base64.h"
 #include "core/Log.h"
@@ -13,15 +17,32 @@ namespace keel {
 
 namespace {
 
+// What pugixml is asked to keep. Text keeps its white space (a string of spaces is a value) and
+// its bytes as written: no end-of-line folding and no entity expansion, which is done below so
+// that an unknown entity is refused instead of being passed through. CDATA, processing
+// instructions, the declaration and the DOCTYPE are kept as nodes so that the rules below can
+// refuse them where a property list has no place for them; comments are dropped. As a fragment,
+// text and elements beside the root stay in the tree, where the rules below refuse them too.
+// The text before an element's first child is kept as the element's value (one node fewer for
+// every scalar).
+// pugixml never reads anything but the given bytes: it has no entity or DTD loading at all.
+constexpr unsigned int PARSE_OPTIONS = pugi::parse_ws_pcdata | pugi::parse_cdata | pugi::parse_pi |
+                                       pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment |
+                                       pugi::parse_embed_pcdata;
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool isNameStart(char c)
+bool isBlank(const char* text)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
-           (static_cast<unsigned char>(c) >= 0x80);
+    for (; *text != '\0'; ++text) {
+        if (!isSpace(*text)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Characters XML forbids in a document: the C0 controls other than tab, line feed and
@@ -31,19 +52,22 @@ bool isForbiddenControl(uint32_t c)
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-bool hasForbiddenControl(const char* begin, const char* end)
+// The end of the plain run of text from p: the first '&', forbidden control or the NUL that
+// ends pugixml's strings.
+const char* plainEnd(const char* p)
 {
-    for (const char* c = begin; c < end; ++c) {
-        if (isForbiddenControl(static_cast<unsigned char>(*c))) {
-            return true;
+    static const auto STOPS = [] {
+        std::array<bool, 256> stops{};
+        for (uint32_t c = 0; c < 0x20; ++c) {
+            stops[c] = isForbiddenControl(c);
         }
+        stops['&'] = true;
+        return stops;
+    }();
+    while (!STOPS[static_cast<unsigned char>(*p)]) {
+        ++p;
     }
-    return false;
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return p;
 }
 
 void appendUtf8(std::string& out, uint32_t cp)
@@ -78,44 +102,18 @@ std::string trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-// Decimal integer with an optional sign; out-of-range values saturate.
+// Decimal integer with an optional sign; out-of-range values saturate (as strtoll does).
 bool parseInteger(const std::string& text, int64_t& out)
 {
     const std::string t = trimmed(text);
-    if (t.empty()) {
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '+')) {
         return false;
     }
-    size_t i = 0;
-    const bool negative = t[0] == '-';
-    if (t[0] == '-' || t[0] == '+') {
-        i = 1;
-    }
-    if (i == t.size()) {
-        return false;
-    }
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10U) {
-            overflow = true;
-        } else {
-            magnitude = magnitude * 10U + digit;
-        }
-    }
-    const auto maxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    if (negative) {
-        out = (overflow || magnitude > maxPositive) ? std::numeric_limits<int64_t>::min()
-                                                    : -static_cast<int64_t>(magnitude);
-    } else {
-        out = (overflow || magnitude > maxPositive) ? std::numeric_limits<int64_t>::max()
-                                                    : static_cast<int64_t>(magnitude);
-    }
-    return true;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    out = static_cast<int64_t>(v);
+    return end == t.c_str() + t.size() && end != t.c_str();
 }
 
 // A real as strtod reads it (decimal, exponent, "nan", "inf"), with nothing left over.
@@ -131,100 +129,15 @@ bool parseReal(const std::string& text, double& out)
     return end == t.c_str() + t.size();
 }
 
-class Parser {
-public:
-    Parser(const char* data, size_t size) : begin_(data), p_(data), end_(data + size) {}
-
-    bool parseDocument(Value& out);
-    const char* error() const { return error_; }
-    int line() const;
-
-private:
-    struct Tag {
-        std::string name;
-        bool closing = false;
-        bool empty = false;  // <name/>
-    };
-
-    bool fail(const char* why)
-    {
-        if (error_ == nullptr) {
-            error_ = why;
-            failAt_ = p_;
-        }
-        return false;
-    }
-    bool atEnd() const { return p_ >= end_; }
-    bool lookingAt(const char* text) const
-    {
-        const size_t n = std::strlen(text);
-        return static_cast<size_t>(end_ - p_) >= n && std::memcmp(p_, text, n) == 0;
-    }
-    void skipSpace()
-    {
-        while (!atEnd() && isSpace(*p_)) {
-            ++p_;
-        }
-    }
-    bool skipPast(const char* terminator, const char* why);
-    bool skipComment() { return skipPast("-->", "unterminated comment"); }
-    bool skipDoctype();
-    // White space and comments between elements; prolog also allows <?...?> and <!DOCTYPE>.
-    bool skipMisc(bool prolog);
-    bool readTag(Tag& tag);
-    bool readName(std::string& name);
-    bool readEntity(std::string& out);
-    bool readText(const std::string& element, std::string& out);
-    bool expectClose(const std::string& element);
-    bool parseValue(const Tag& open, Value& out, int depth);
-    bool parseDict(Value& out, int depth);
-    bool parseArray(Value& out, int depth);
-
-    const char* begin_;
-    const char* p_;
-    const char* end_;
-    const char* error_ = nullptr;
-    const char* failAt_ = nullptr;
-    bool sawDoctype_ = false;
-};
-
-int Parser::line() const
+// A DOCTYPE ends at its first '>' outside quotes and brackets. pugixml, which reads the
+// declarations inside, can find another end in a malformed one (a declaration outside the
+// brackets, a stray or a missing ']'); such a DOCTYPE is refused rather than read two ways.
+bool isWholeDoctype(const char* body)
 {
-    const char* at = failAt_ != nullptr ? failAt_ : p_;
-    int n = 1;
-    for (const char* c = begin_; c < at && c < end_; ++c) {
-        if (*c == '\n') {
-            ++n;
-        }
-    }
-    return n;
-}
-
-bool Parser::skipPast(const char* terminator, const char* why)
-{
-    const size_t n = std::strlen(terminator);
-    while (static_cast<size_t>(end_ - p_) >= n) {
-        if (std::memcmp(p_, terminator, n) == 0) {
-            p_ += n;
-            return true;
-        }
-        ++p_;
-    }
-    p_ = end_;
-    return fail(why);
-}
-
-bool Parser::skipDoctype()
-{
-    if (sawDoctype_) {
-        return fail("a second DOCTYPE");
-    }
-    sawDoctype_ = true;
-    p_ += 9;  // "<!DOCTYPE"
     char quote = 0;
     int bracket = 0;
-    while (!atEnd()) {
-        const char c = *p_++;
+    for (; *body != '\0'; ++body) {
+        const char c = *body;
         if (quote != 0) {
             if (c == quote) {
                 quote = 0;
@@ -236,126 +149,371 @@ bool Parser::skipDoctype()
         } else if (c == ']') {
             --bracket;
         } else if (c == '>' && bracket <= 0) {
-            return true;
+            return false;
         }
     }
-    return fail("unterminated DOCTYPE");
+    return quote == 0 && bracket <= 0;  // the closing '>' must stand outside them too
 }
 
-bool Parser::skipMisc(bool prolog)
+// pugixml's verdict on the XML itself, in our words; `atEnd` tells an input cut short from a
+// closing tag that names another element (pugixml reports both as a mismatch).
+const char* xmlError(pugi::xml_parse_status status, bool atEnd)
 {
-    for (;;) {
-        skipSpace();
-        if (lookingAt("<!--")) {
-            p_ += 4;
-            if (!skipComment()) {
-                return false;
-            }
-        } else if (prolog && lookingAt("<?")) {
-            if (!skipPast("?>", "unterminated processing instruction")) {
-                return false;
-            }
-        } else if (prolog && lookingAt("<!DOCTYPE")) {
-            if (!skipDoctype()) {
-                return false;
-            }
-        } else {
-            return true;
+    switch (status) {
+    case pugi::status_unrecognized_tag:
+        return atEnd ? "unexpected end of input" : "malformed markup";
+    case pugi::status_bad_pi:
+        return "malformed or unterminated processing instruction";
+    case pugi::status_bad_comment:
+        return "malformed or unterminated comment";
+    case pugi::status_bad_cdata:
+        return "unterminated CDATA section";
+    case pugi::status_bad_doctype:
+        return "malformed or misplaced DOCTYPE";
+    case pugi::status_bad_pcdata:
+        return "malformed text";
+    case pugi::status_bad_start_element:
+        return atEnd ? "unexpected end of input" : "malformed tag";
+    case pugi::status_bad_attribute:
+        return atEnd ? "unexpected end of input" : "malformed attribute";
+    case pugi::status_bad_end_element:
+        return atEnd ? "unexpected end of input" : "malformed closing tag";
+    case pugi::status_end_element_mismatch:
+        return atEnd ? "unexpected end of input" : "mismatched closing tag";
+    case pugi::status_out_of_memory:
+        return "out of memory";
+    default:
+        return "not XML";
+    }
+}
+
+// The property-list rules over the tree pugixml built. The walk goes down only through dict
+// and array, so it is never deeper than MAX_DEPTH, however deep the XML (pugixml itself builds
+// its tree without recursion).
+class Reader {
+public:
+    Reader(const char* data, size_t size) : data_(data), size_(size) {}
+
+    bool read(Value& out);
+    const char* error() const { return error_; }
+    int line() const;
+
+private:
+    bool fail(const char* why, ptrdiff_t at)
+    {
+        if (error_ == nullptr) {
+            error_ = why;
+            failAt_ = at;
+        }
+        return false;
+    }
+    // Where a node stands in the input: pugixml parses our own copy in place, so its names and
+    // texts point into that copy.
+    ptrdiff_t offsetOf(const char* p) const
+    {
+        const char* base = buffer_.data();
+        return p >= base && p <= base + buffer_.size() ? p - base : -1;
+    }
+    bool fail(const char* why, const pugi::xml_node& node)
+    {
+        const ptrdiff_t at = offsetOf(node.type() == pugi::node_element ? node.name() : node.value());
+        return fail(why, at >= 0 ? at : node.offset_debug());
+    }
+    bool checkNul();
+    bool checkAttributes(const pugi::xml_node& element);
+    bool readDocument(const pugi::xml_document& document, Value& out);
+    bool readRoot(const pugi::xml_node& plist, Value& out);
+    bool readValue(const pugi::xml_node& element, Value& out, int depth);
+    bool readDict(const pugi::xml_node& dict, Value& out, int depth);
+    bool readArray(const pugi::xml_node& array, Value& out, int depth);
+    bool readText(const pugi::xml_node& element, std::string& out);
+    bool decodeText(const char* text, std::string& out);
+    bool decodeEntity(const char*& p, std::string& out);
+    // The next element among the children of a container, past the white space between them
+    // (comments are already gone); a null node at the end. Text there is an error.
+    bool nextElement(pugi::xml_node& node, const char* where);
+    // The text before a container's first child: pugixml keeps it as the element's value.
+    bool leadingSpaceOnly(const pugi::xml_node& element, const char* where)
+    {
+        return isBlank(element.value()) || fail(where, offsetOf(element.value()));
+    }
+
+    const char* data_;
+    size_t size_;
+    std::string buffer_;
+    const char* error_ = nullptr;
+    ptrdiff_t failAt_ = 0;
+};
+
+int Reader::line() const
+{
+    const size_t at = failAt_ < 0 ? 0 : std::min(static_cast<size_t>(failAt_), size_);
+    int n = 1;
+    for (size_t i = 0; i < at; ++i) {
+        if (data_[i] == '\n') {
+            ++n;
         }
     }
+    return n;
 }
 
-bool Parser::readName(std::string& name)
+// A NUL ends pugixml's view of its buffer: refused first, so nothing after one slips past unseen.
+bool Reader::checkNul()
 {
-    if (atEnd() || !isNameStart(*p_)) {
-        return fail("expected an element name");
+    const void* nul = std::memchr(data_, '\0', size_);
+    return nul == nullptr || fail("a NUL byte", static_cast<const char*>(nul) - data_);
+}
+
+bool Reader::read(Value& out)
+{
+    if (!checkNul()) {
+        return false;
     }
-    const char* start = p_;
-    while (!atEnd() && isNameChar(*p_)) {
-        ++p_;
+    // pugixml overwrites the last byte of its buffer with the NUL that ends its strings and, in
+    // a fragment, only checks it for a '<' left open: text after the root would lose its last
+    // character unseen ("<plist/>x" would pass). Our own NUL is that byte, so every given byte
+    // is read, and the check for a '<' left open at the very end is ours ("<plist/> <").
+    if (data_[size_ - 1] == '<') {
+        return fail("unexpected end of input", static_cast<ptrdiff_t>(size_ - 1));
     }
-    name.assign(start, p_);
+    buffer_.reserve(size_ + 1);
+    buffer_.assign(data_, size_);
+    buffer_.push_back('\0');
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(buffer_.data(), buffer_.size(), PARSE_OPTIONS, pugi::encoding_utf8);
+    if (!result) {
+        // pugixml places an error found at the end of the input on its last byte or just past it.
+        const bool atEnd = result.offset >= 0 && static_cast<size_t>(result.offset) + 1 >= size_;
+        return fail(xmlError(result.status, atEnd), result.offset);
+    }
+    return readDocument(document, out);
+}
+
+// The attributes mean nothing to us (the plist version least of all) but must be well formed.
+bool Reader::checkAttributes(const pugi::xml_node& element)
+{
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (std::strchr(attribute.value(), '<') != nullptr) {
+            return fail("'<' in an attribute value", element);
+        }
+    }
     return true;
 }
 
-// At '<': reads an opening, closing or empty element tag; attributes are checked for form
-// and dropped (the plist version attribute means nothing to us).
-bool Parser::readTag(Tag& tag)
+bool Reader::nextElement(pugi::xml_node& node, const char* where)
 {
-    if (atEnd() || *p_ != '<') {
-        return fail(atEnd() ? "unexpected end of input" : "expected an element");
+    for (; node; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_element) {
+            return true;
+        }
+        if (type != pugi::node_pcdata || !isBlank(node.value())) {
+            return fail(where, node);
+        }
     }
-    ++p_;
-    tag = Tag();
-    if (!atEnd() && *p_ == '/') {
-        tag.closing = true;
-        ++p_;
+    return true;
+}
+
+// Around the root: white space, processing instructions, the declaration and one DOCTYPE,
+// which is skipped, never acted on.
+bool Reader::readDocument(const pugi::xml_document& document, Value& out)
+{
+    bool sawDoctype = false;
+    bool sawRoot = false;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        switch (node.type()) {
+        case pugi::node_pi:
+        case pugi::node_declaration:
+            break;
+        case pugi::node_doctype:
+            if (sawDoctype) {
+                return fail("a second DOCTYPE", node);
+            }
+            if (!isWholeDoctype(node.value())) {
+                return fail("malformed DOCTYPE", node);
+            }
+            sawDoctype = true;
+            break;
+        case pugi::node_element:
+            if (sawRoot) {
+                return fail("content after </plist>", node);
+            }
+            if (std::strcmp(node.name(), "plist") != 0) {
+                return fail("the root element is not <plist>", node);
+            }
+            sawRoot = true;
+            if (!readRoot(node, out)) {
+                return false;
+            }
+            break;
+        default:
+            if (node.type() != pugi::node_pcdata || !isBlank(node.value())) {
+                return fail(sawRoot ? "content after </plist>" : "text before <plist>", node);
+            }
+            break;
+        }
     }
-    if (!readName(tag.name)) {
+    return sawRoot || fail("no content", static_cast<ptrdiff_t>(size_));
+}
+
+bool Reader::readRoot(const pugi::xml_node& plist, Value& out)
+{
+    const char* const where = "text or markup that is not a value in <plist>";
+    if (!checkAttributes(plist) || !leadingSpaceOnly(plist, where)) {
         return false;
     }
+    pugi::xml_node node = plist.first_child();
+    if (!nextElement(node, where)) {
+        return false;
+    }
+    if (!node) {
+        return true;  // an empty list
+    }
+    if (!readValue(node, out, 1)) {
+        return false;
+    }
+    node = node.next_sibling();
+    if (!nextElement(node, where)) {
+        return false;
+    }
+    return !node || fail("more than one value in <plist>", node);
+}
+
+bool Reader::readDict(const pugi::xml_node& dict, Value& out, int depth)
+{
+    const char* const where = "text or markup that is not an entry of a dict";
+    if (!leadingSpaceOnly(dict, where)) {
+        return false;
+    }
+    ValueMap map;
+    pugi::xml_node node = dict.first_child();
     for (;;) {
-        const char* beforeSpace = p_;
-        skipSpace();
-        if (atEnd()) {
-            return fail("unterminated tag");
-        }
-        if (*p_ == '>') {
-            ++p_;
-            return true;
-        }
-        if (*p_ == '/' && !tag.closing) {
-            ++p_;
-            if (atEnd() || *p_ != '>') {
-                return fail("malformed empty element");
-            }
-            ++p_;
-            tag.empty = true;
-            return true;
-        }
-        if (tag.closing || p_ == beforeSpace) {
-            return fail("malformed tag");
-        }
-        std::string attribute;
-        if (!readName(attribute)) {
+        if (!nextElement(node, where)) {
             return false;
         }
-        skipSpace();
-        if (atEnd() || *p_ != '=') {
-            return fail("attribute without a value");
+        if (!node) {
+            out = Value(std::move(map));
+            return true;
         }
-        ++p_;
-        skipSpace();
-        if (atEnd() || (*p_ != '"' && *p_ != '\'')) {
-            return fail("attribute value without quotes");
+        if (std::strcmp(node.name(), "key") != 0) {
+            return fail("a dict entry without a key", node);
         }
-        const char quote = *p_++;
-        while (!atEnd() && *p_ != quote) {
-            if (*p_ == '<') {
-                return fail("'<' in an attribute value");
-            }
-            ++p_;
+        std::string key;
+        if (!readText(node, key)) {
+            return false;
         }
-        if (atEnd()) {
-            return fail("unterminated attribute value");
+        const pugi::xml_node keyNode = node;
+        node = node.next_sibling();
+        if (!nextElement(node, where)) {
+            return false;
         }
-        ++p_;
+        if (!node) {
+            return fail("a key without a value", keyNode);
+        }
+        Value value;
+        if (!readValue(node, value, depth + 1)) {
+            return false;
+        }
+        map[key] = std::move(value);  // a repeated key: the later entry wins
+        node = node.next_sibling();
     }
 }
 
-// At '&': one of the five predefined entities or a numeric character reference.
-bool Parser::readEntity(std::string& out)
+bool Reader::readArray(const pugi::xml_node& array, Value& out, int depth)
 {
-    ++p_;
-    const char* start = p_;
-    while (!atEnd() && *p_ != ';' && p_ - start < 12) {
-        ++p_;
+    const char* const where = "text or markup that is not a value in an array";
+    if (!leadingSpaceOnly(array, where)) {
+        return false;
     }
-    if (atEnd() || *p_ != ';') {
-        return fail("unterminated entity reference");
+    ValueVector vector;
+    for (pugi::xml_node node = array.first_child();; node = node.next_sibling()) {
+        if (!nextElement(node, where)) {
+            return false;
+        }
+        if (!node) {
+            break;
+        }
+        Value value;
+        if (!readValue(node, value, depth + 1)) {
+            return false;
+        }
+        vector.push_back(std::move(value));
     }
-    const std::string name(start, p_);
-    ++p_;
+    out = Value(std::move(vector));
+    return true;
+}
+
+// The character content of a text element: its text with the entities expanded and its CDATA
+// sections as written; an element or a processing instruction inside is an error. The text
+// before the first child is the element's own value, the rest are child nodes.
+bool Reader::readText(const pugi::xml_node& element, std::string& out)
+{
+    if (!checkAttributes(element) || !decodeText(element.value(), out)) {
+        return false;
+    }
+    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+        switch (node.type()) {
+        case pugi::node_pcdata:
+            if (!decodeText(node.value(), out)) {
+                return false;
+            }
+            break;
+        case pugi::node_cdata: {
+            const char* text = node.value();
+            const char* end = plainEnd(text);
+            while (*end == '&') {
+                end = plainEnd(end + 1);
+            }
+            if (*end != '\0') {
+                return fail("a control character in text", offsetOf(end));
+            }
+            out.append(text, end);
+            break;
+        }
+        case pugi::node_element:
+            return fail("an element inside text", node);
+        default:
+            return fail("a processing instruction inside text", node);
+        }
+    }
+    return true;
+}
+
+bool Reader::decodeText(const char* text, std::string& out)
+{
+    for (;;) {
+        const char* end = plainEnd(text);
+        out.append(text, end);
+        if (*end == '\0') {
+            return true;
+        }
+        if (*end != '&') {
+            return fail("a control character in text", offsetOf(end));
+        }
+        text = end;
+        if (!decodeEntity(text, out)) {
+            return false;
+        }
+    }
+}
+
+// At '&': one of the five predefined entities or a numeric character reference. Any other
+// entity is refused, those a DOCTYPE declares included: nothing is looked up, inside the file
+// or outside it.
+bool Reader::decodeEntity(const char*& p, std::string& out)
+{
+    const ptrdiff_t at = offsetOf(p);
+    ++p;
+    const char* start = p;
+    while (*p != '\0' && *p != ';' && p - start < 12) {
+        ++p;
+    }
+    if (*p != ';') {
+        return fail("unterminated entity reference", at);
+    }
+    const std::string name(start, p);
+    ++p;
     if (name == "lt") {
         out += '<';
     } else if (name == "gt") {
@@ -370,7 +528,7 @@ bool Parser::readEntity(std::string& out)
         const bool hex = name[1] == 'x';
         const size_t first = hex ? 2 : 1;
         if (first >= name.size()) {
-            return fail("empty character reference");
+            return fail("empty character reference", at);
         }
         uint32_t cp = 0;
         for (size_t i = first; i < name.size(); ++i) {
@@ -383,253 +541,112 @@ bool Parser::readEntity(std::string& out)
             } else if (hex && c >= 'A' && c <= 'F') {
                 digit = static_cast<uint32_t>(c - 'A' + 10);
             } else {
-                return fail("bad character reference");
+                return fail("bad character reference", at);
             }
             cp = cp * (hex ? 16U : 10U) + digit;
             if (cp > 0x10FFFF) {
-                return fail("character reference out of range");
+                return fail("character reference out of range", at);
             }
         }
         if (isForbiddenControl(cp) || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return fail("character reference out of range");
+            return fail("character reference out of range", at);
         }
         appendUtf8(out, cp);
     } else {
-        return fail("unknown entity");
+        return fail("unknown entity", at);
     }
     return true;
 }
 
-// The character content of a text element up to and including its closing tag.
-bool Parser::readText(const std::string& element, std::string& out)
+enum class Kind { UNKNOWN, KEY, DICT, ARRAY, BOOLEAN, STRING, INTEGER, REAL, DATE, DATA };
+
+Kind kindOf(const char* name)
 {
-    for (;;) {
-        if (atEnd()) {
-            return fail("unexpected end of input in text");
-        }
-        const char c = *p_;
-        if (c == '&') {
-            if (!readEntity(out)) {
-                return false;
-            }
-        } else if (c == '<') {
-            if (lookingAt("<![CDATA[")) {
-                p_ += 9;
-                const char* start = p_;
-                if (!skipPast("]]>", "unterminated CDATA section")) {
-                    return false;
-                }
-                if (hasForbiddenControl(start, p_ - 3)) {
-                    return fail("a control character in text");
-                }
-                out.append(start, p_ - 3);
-            } else if (lookingAt("<!--")) {
-                p_ += 4;
-                if (!skipComment()) {
-                    return false;
-                }
-            } else if (lookingAt("</")) {
-                return expectClose(element);
-            } else {
-                return fail("an element inside text");
-            }
-        } else {
-            const char* start = p_;
-            while (!atEnd() && *p_ != '<' && *p_ != '&') {
-                if (isForbiddenControl(static_cast<unsigned char>(*p_))) {
-                    return fail("a control character in text");
-                }
-                ++p_;
-            }
-            out.append(start, p_);
-        }
+    const auto is = [name](const char* word) { return std::strcmp(name, word) == 0; };
+    switch (name[0]) {
+    case 'a':
+        return is("array") ? Kind::ARRAY : Kind::UNKNOWN;
+    case 'd':
+        return is("dict") ? Kind::DICT : is("date") ? Kind::DATE : is("data") ? Kind::DATA : Kind::UNKNOWN;
+    case 'f':
+        return is("false") ? Kind::BOOLEAN : Kind::UNKNOWN;
+    case 'i':
+        return is("integer") ? Kind::INTEGER : Kind::UNKNOWN;
+    case 'k':
+        return is("key") ? Kind::KEY : Kind::UNKNOWN;
+    case 'r':
+        return is("real") ? Kind::REAL : Kind::UNKNOWN;
+    case 's':
+        return is("string") ? Kind::STRING : Kind::UNKNOWN;
+    case 't':
+        return is("true") ? Kind::BOOLEAN : Kind::UNKNOWN;
+    default:
+        return Kind::UNKNOWN;
     }
 }
 
-bool Parser::expectClose(const std::string& element)
+bool Reader::readValue(const pugi::xml_node& element, Value& out, int depth)
 {
-    Tag tag;
-    if (!readTag(tag)) {
-        return false;
-    }
-    if (!tag.closing || tag.name != element) {
-        return fail("mismatched closing tag");
-    }
-    return true;
-}
-
-bool Parser::parseDict(Value& out, int depth)
-{
-    ValueMap map;
-    for (;;) {
-        if (!skipMisc(false)) {
-            return false;
-        }
-        Tag tag;
-        if (!readTag(tag)) {
-            return false;
-        }
-        if (tag.closing) {
-            if (tag.name != "dict") {
-                return fail("mismatched closing tag");
-            }
-            out = Value(std::move(map));
-            return true;
-        }
-        if (tag.name != "key") {
-            return fail("a dict entry without a key");
-        }
-        std::string key;
-        if (!tag.empty && !readText("key", key)) {
-            return false;
-        }
-        if (!skipMisc(false)) {
-            return false;
-        }
-        Tag valueTag;
-        if (!readTag(valueTag)) {
-            return false;
-        }
-        if (valueTag.closing) {
-            return fail("a key without a value");
-        }
-        Value value;
-        if (!parseValue(valueTag, value, depth + 1)) {
-            return false;
-        }
-        map[key] = std::move(value);  // a repeated key: the later entry wins
-    }
-}
-
-bool Parser::parseArray(Value& out, int depth)
-{
-    ValueVector vector;
-    for (;;) {
-        if (!skipMisc(false)) {
-            return false;
-        }
-        Tag tag;
-        if (!readTag(tag)) {
-            return false;
-        }
-        if (tag.closing) {
-            if (tag.name != "array") {
-                return fail("mismatched closing tag");
-            }
-            out = Value(std::move(vector));
-            return true;
-        }
-        Value value;
-        if (!parseValue(tag, value, depth + 1)) {
-            return false;
-        }
-        vector.push_back(std::move(value));
-    }
-}
-
-bool Parser::parseValue(const Tag& open, Value& out, int depth)
-{
-    const std::string& name = open.name;
-    if (name == "dict" || name == "array") {
+    const Kind kind = kindOf(element.name());
+    switch (kind) {
+    case Kind::UNKNOWN:
+        return fail("unknown element", element);
+    case Kind::KEY:
+        return fail("a key outside a dict", element);
+    case Kind::DICT:
+    case Kind::ARRAY:
         if (depth > PlistReader::MAX_DEPTH) {
-            return fail("nested too deeply");
+            return fail("nested too deeply", element);
         }
-        if (open.empty) {
-            out = name == "dict" ? Value(ValueMap()) : Value(ValueVector());
-            return true;
+        if (!checkAttributes(element)) {
+            return false;
         }
-        return name == "dict" ? parseDict(out, depth) : parseArray(out, depth);
-    }
-    if (name == "true" || name == "false") {
-        if (!open.empty) {
-            std::string text;
-            if (!readText(name, text)) {
-                return false;
-            }
-            if (!trimmed(text).empty()) {
-                return fail("text inside a boolean");
-            }
-        }
-        out = Value(name == "true");
-        return true;
+        return kind == Kind::DICT ? readDict(element, out, depth) : readArray(element, out, depth);
+    default:
+        break;
     }
     std::string text;
-    if (!open.empty && !readText(name, text)) {
+    if (!readText(element, text)) {
         return false;
     }
-    if (name == "string") {
-        out = Value(std::move(text));
-    } else if (name == "integer") {
+    switch (kind) {
+    case Kind::BOOLEAN:
+        if (!trimmed(text).empty()) {
+            return fail("text inside a boolean", element);
+        }
+        out = Value(element.name()[0] == 't');
+        return true;
+    case Kind::INTEGER: {
         int64_t v = 0;
         if (!parseInteger(text, v)) {
-            return fail("not an integer");
+            return fail("not an integer", element);
         }
         out = Value(v);
-    } else if (name == "real") {
+        return true;
+    }
+    case Kind::REAL: {
         double v = 0.0;
         if (!parseReal(text, v)) {
-            return fail("not a real");
+            return fail("not a real", element);
         }
         out = Value(v);
-    } else if (name == "date") {
+        return true;
+    }
+    case Kind::DATE:
         out = Value(trimmed(text));
-    } else if (name == "data") {
+        return true;
+    case Kind::DATA: {
         std::string bytes;
         if (!base64Decode(text, bytes)) {
-            return fail("bad Base64 in data");
+            return fail("bad Base64 in data", element);
         }
         out = Value(std::move(bytes));
-    } else {
-        return fail(name == "key" ? "a key outside a dict" : "unknown element");
+        return true;
     }
-    return true;
-}
-
-bool Parser::parseDocument(Value& out)
-{
-    if (lookingAt("\xEF\xBB\xBF")) {
-        p_ += 3;  // UTF-8 byte-order mark
+    default:  // string
+        out = Value(std::move(text));
+        return true;
     }
-    if (!skipMisc(true)) {
-        return false;
-    }
-    if (atEnd()) {
-        return fail("no content");
-    }
-    Tag root;
-    if (!readTag(root)) {
-        return false;
-    }
-    if (root.closing || root.name != "plist") {
-        return fail("the root element is not <plist>");
-    }
-    if (!root.empty) {
-        if (!skipMisc(false)) {
-            return false;
-        }
-        Tag tag;
-        if (!readTag(tag)) {
-            return false;
-        }
-        if (!tag.closing) {
-            if (!parseValue(tag, out, 1)) {
-                return false;
-            }
-            if (!skipMisc(false) || !readTag(tag)) {
-                return false;
-            }
-        }
-        if (!tag.closing || tag.name != "plist") {
-            return fail(tag.closing ? "mismatched closing tag" : "more than one value in <plist>");
-        }
-    }
-    if (!skipMisc(true)) {
-        return false;
-    }
-    if (!atEnd()) {
-        return fail("content after </plist>");
-    }
-    return true;
 }
 
 }  // namespace
@@ -641,11 +658,11 @@ bool PlistReader::parse(const char* data, size_t size, const std::string& source
         log("PlistReader: \"%s\" is not a property list (it is empty)", source.c_str());
         return false;
     }
-    Parser parser(data, size);
+    Reader reader(data, size);
     Value root;
-    if (!parser.parseDocument(root)) {
-        log("PlistReader: \"%s\" is not a valid property list (%s, line %d)", source.c_str(), parser.error(),
-            parser.line());
+    if (!reader.read(root)) {
+        log("PlistReader: \"%s\" is not a valid property list (%s, line %d)", source.c_str(), reader.error(),
+            reader.line());
         return false;
     }
     out = std::move(root);

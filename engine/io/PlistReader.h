@@ -3,10 +3,12 @@
 // as written, data → its decoded bytes held as text. Nesting is allowed to MAX_DEPTH levels.
 // The reader is strict and never trusts its input: anything malformed, truncated, too deep
 // or not a property list gives a null value and one log line naming the source; it never
-// crashes and never reads past the given bytes. Only the five predefined entities and
-// numeric character references are expanded; the DOCTYPE line is skipped, never acted on.
+// crashes and never reads past the given bytes. The XML is read by pugixml, always as UTF-8
+// whatever the declaration says; the rules of the format, the depth cap and the errors are
+// ours. Only the five predefined entities and numeric character references are expanded;
+// the DOCTYPE is skipped, never acted on, and nothing outside the given bytes is ever read.
 // As in XML, control characters other than tab, line feed and carriage return are refused in
-// text, raw or as references; such bytes can only arrive through <data>.
+// text, raw or as references (a NUL anywhere); such bytes can only arrive through <data>.
 #pragma once
 
 #include <cstddef>

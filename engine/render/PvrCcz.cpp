@@ -13,7 +13,6 @@ namespace keel {
 namespace {
 
 constexpr uint8_t MAGIC[4] = {'K', 'P', 'V', 'Z'};
-constexpr uint16_t VERSION = 1;
 constexpr uint16_t FLAG_ENCRYPTED = 1U << 0U;
 constexpr uint16_t FLAG_PREMULTIPLIED = 1U << 1U;
 constexpr uint16_t KNOWN_FLAGS = FLAG_ENCRYPTED | FLAG_PREMULTIPLIED;
@@ -169,8 +168,19 @@ Image PvrCcz::read(const uint8_t* data, size_t size, const std::string& name, co
     const uint64_t check = get64(data + 36);
     const uint32_t payloadCrc = get32(data + 44);
     const uint32_t pixelCrc = get32(data + 48);
-    if (version != VERSION || (flags & ~KNOWN_FLAGS) != 0 || format != FORMAT_RGBA8888) {
-        log("PvrCcz: \"%s\" has version %u, flags %#x, format %u; not readable", name.c_str(), version, flags, format);
+    if (version == 1) {
+        // Version 1 was encrypted with an earlier cipher: with the right key it would only fail
+        // the key check, so its version is what tells it apart.
+        log("PvrCcz: \"%s\" has version 1, from before the current cipher; not readable, rebuild it", name.c_str());
+        return {};
+    }
+    if (version != VERSION) {
+        log("PvrCcz: \"%s\" has version %u, which this reader does not know (it reads version %u)", name.c_str(),
+            version, VERSION);
+        return {};
+    }
+    if ((flags & ~KNOWN_FLAGS) != 0 || format != FORMAT_RGBA8888) {
+        log("PvrCcz: \"%s\" has flags %#x, format %u; not readable", name.c_str(), flags, format);
         return {};
     }
     if (!limits.allows(width, height) || static_cast<uint64_t>(width) * height * 4U != uncompressed) {

@@ -4,7 +4,7 @@
 // Layout (all integers little-endian), a 52-byte header and then the payload:
 //   offset size  field
 //    0      4    magic "KPVZ"
-//    4      2    version, 1
+//    4      2    version, 2 (1 had the same layout and another cipher: refused, not misread)
 //    6      2    flags: bit 0 encrypted, bit 1 pixels premultiplied
 //    8      4    width in pixels       (1 ... ImageLimits::maxSide)
 //   12      4    height in pixels      (1 ... ImageLimits::maxSide)
@@ -43,6 +43,8 @@ class PvrCcz {
 public:
     using Key = std::array<uint32_t, 4>;
     static constexpr size_t HEADER_SIZE = 52;
+    // The only version the reader knows and the one the writer writes.
+    static constexpr uint16_t VERSION = 2;
 
     // True when the bytes start with the container's magic.
     static bool isPvrCcz(const uint8_t* data, size_t size);

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= keel::PvrCcz::HEADER_SIZE) {
         std::vector<uint8_t> fixed(data, data + size);
         std::memcpy(fixed.data(), "KPVZ", 4);
-        fixed[4] = 1;
-        fixed[5] = 0;
+        fixed[4] = static_cast<uint8_t>(keel::PvrCcz::VERSION);
+        fixed[5] = static_cast<uint8_t>(keel::PvrCcz::VERSION >> 8);
         fixed[6] &= 0x02;  // not encrypted
         fixed[7] = 0;
         const auto put32 = [&fixed](size_t at, uint32_t v) {

@@ -2,6 +2,7 @@
 // wrong key, damaged or truncated data, absurd header sizes and decompression bombs.
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -125,7 +126,6 @@ TEST(PvrCczTest, DamagedAndAbsurdFilesAreRefused)
         {"payload-bit-flipped", flipped(PvrCcz::HEADER_SIZE + 3)},
         {"last-byte-flipped", flipped(good.size() - 1)},
         {"bad-magic", flipped(0)},
-        {"future-version", patched(4, 2)},
         {"unknown-format", patched(16, 7)},
         {"zero-width", patched(8, 0)},
         {"huge-width", patched(8, 0x7fffffffU)},
@@ -139,12 +139,41 @@ TEST(PvrCczTest, DamagedAndAbsurdFilesAreRefused)
     }
 }
 
+TEST(PvrCczTest, OnlyTheCurrentVersionIsRead)
+{
+    // Version 1 had this layout and an earlier cipher: the version, not the key check, must
+    // say so, and any version not yet made is refused as unknown, encrypted or not.
+    const struct Case {
+        uint16_t version;
+        const char* message;
+    } cases[] = {{0, "does not know"},
+                 {1, "before the current cipher"},
+                 {PvrCcz::VERSION + 1, "does not know"},
+                 {0xffff, "does not know"}};
+    for (const std::optional<PvrCcz::Key>& key : {std::optional<PvrCcz::Key>(KEY), std::optional<PvrCcz::Key>()}) {
+        std::vector<uint8_t> bytes = PvrCcz::write(pattern(8, 8), key);
+        ASSERT_TRUE(PvrCcz::read(bytes.data(), bytes.size(), "current", key).isValid());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.version);
+            bytes[4] = static_cast<uint8_t>(c.version);
+            bytes[5] = static_cast<uint8_t>(c.version >> 8);
+            LogCapture log;
+            EXPECT_FALSE(PvrCcz::read(bytes.data(), bytes.size(), "versioned.pvr.ccz", key).isValid());
+            ASSERT_EQ(log.lines().size(), 1U);
+            EXPECT_TRUE(log.contains("versioned.pvr.ccz"));
+            EXPECT_TRUE(log.contains("version " + std::to_string(c.version)));
+            EXPECT_TRUE(log.contains(c.message)) << log.lines().front();
+        }
+    }
+}
+
 // Header fields written in place, after the layout documented in the header file.
 std::vector<uint8_t> handMade(uint32_t width, uint32_t height, const std::vector<uint8_t>& payload)
 {
     std::vector<uint8_t> bytes(PvrCcz::HEADER_SIZE);
     std::memcpy(bytes.data(), "KPVZ", 4);
-    bytes[4] = 1;
+    bytes[4] = static_cast<uint8_t>(PvrCcz::VERSION);
+    bytes[5] = static_cast<uint8_t>(PvrCcz::VERSION >> 8);
     put32(bytes, 8, width);
     put32(bytes, 12, height);
     put32(bytes, 16, 1);

@@ -2,11 +2,13 @@
 // the reader returns a value or null with one log line naming the source, and never crashes.
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "core/Log.h"
 #include "io/PlistReader.h"
@@ -94,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScalarCase{"RealInfinity", "<real>-inf</real>", Value(-std::numeric_limits<double>::infinity())},
         ScalarCase{"TrueLong", "<true></true>", Value(true)}, ScalarCase{"FalseShort", "<false />", Value(false)},
         ScalarCase{"StringKeepsSpaces", "<string>  a b  </string>", Value("  a b  ")},
+        ScalarCase{"StringOfSpacesOnly", "<string> \n\t </string>", Value(" \n\t ")},
+        ScalarCase{"StringKeepsLineEndsAsWritten", "<string>a\r\nb\rc</string>", Value("a\r\nb\rc")},
+        ScalarCase{"StringKeepsBytesAsWritten", "<string>caf\xE9 \xFF\xC3(</string>", Value("caf\xE9 \xFF\xC3(")},
+        ScalarCase{"StringCdataBesideText", "<string><![CDATA[a]]>b<![CDATA[]]><![CDATA[&]]></string>", Value("ab&")},
+        ScalarCase{"KeyOfSpacesWithEntity", "<dict><key> &amp; </key><true/></dict>",
+                   Value(ValueMap{{" & ", Value(true)}})},
         ScalarCase{"StringCommentInside", "<string>a<!-- gone -->b</string>", Value("ab")},
         ScalarCase{"StringCdataKeepsEntitiesRaw", "<string><![CDATA[&lt;]]>&lt;</string>", Value("&lt;<")},
         ScalarCase{"StringNumericReferences", "<string>&#10;&#x1F600;&#9;&#13;</string>",
@@ -110,6 +118,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "<array><!-- one --><integer>1</integer>\n<!-- two --><integer>2</integer></array>",
                    Value(ValueVector{Value(1), Value(2)})}),
     [](const ::testing::TestParamInfo<ScalarCase>& p) { return std::string(p.param.name); });
+
+struct DocumentCase {
+    const char* name;
+    std::string bytes;
+    Value expected;
+};
+
+class PlistDocumentTest : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(PlistDocumentTest, ReadsWhatSurroundsTheRoot)
+{
+    LogCapture log;
+    const Value root = PlistReader::parse(GetParam().bytes, "document");
+    EXPECT_EQ(root, GetParam().expected) << root.asString();
+    EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PlistDocumentTest,
+    ::testing::Values(
+        DocumentCase{"ByteOrderMark", "\xEF\xBB\xBF<plist><string>a</string></plist>", Value("a")},
+        // The declared encoding is not acted on: the bytes are read as UTF-8, as written.
+        DocumentCase{"DeclaredEncodingIgnored",
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xE9</string></plist>",
+                     Value("caf\xE9")},
+        DocumentCase{"DoctypeWithInternalSubsetSkipped",
+                     "<!DOCTYPE plist [<!ENTITY x \"y\"> <!ATTLIST plist v CDATA '>'>]>\n<plist><true/></plist>",
+                     Value(true)},
+        DocumentCase{"MarkupAroundTheRoot",
+                     "\n<?a b?><!-- c -->\n<plist>\n<!-- d --><true/><!-- e -->\n</plist>\n<!-- f --><?g?>\n\n",
+                     Value(true)}),
+    [](const ::testing::TestParamInfo<DocumentCase>& p) { return std::string(p.param.name); });
 
 TEST(PlistReaderTest, RealNanIsKeptAsNan)
 {
@@ -157,6 +197,59 @@ TEST(PlistReaderTest, RefusesNestingBeyondTheCap)
         EXPECT_TRUE(PlistReader::parse(nested(depth), "too-deep.plist").isNull());
         EXPECT_EQ(log.count("too-deep.plist"), 1U);
         EXPECT_TRUE(log.contains("nested too deeply"));
+    }
+}
+
+// Runs the call on a thread with a 1 MiB stack: a reader that recursed once per level of the
+// input would need many times that for a million levels.
+void onSmallStack(const std::function<void()>& call)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1U << 20U), 0);
+    pthread_t thread;
+    auto* target = const_cast<std::function<void()>*>(&call);
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* f) -> void* {
+                      (*static_cast<std::function<void()>*>(f))();
+                      return nullptr;
+                  },
+                  target),
+              0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(PlistReaderTest, AMillionLevelsAreRefusedWithoutDeepRecursion)
+{
+    const int levels = 1000000;
+    std::string opens;
+    std::string closes;
+    std::string arrays;
+    for (int i = 0; i < levels; ++i) {
+        opens += "<a>";
+        closes += "</a>";
+        arrays += "<array>";
+    }
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"containers", nested(levels), "nested too deeply"},
+        {"containers never closed", plist(arrays), "mismatched closing tag"},
+        {"elements inside a string", plist("<string>" + opens + closes + "</string>"), "an element inside text"},
+        {"elements never closed", plist(opens), "mismatched closing tag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Value root(1);
+        onSmallStack([&] { root = PlistReader::parse(c.bytes, "deep.plist"); });
+        EXPECT_TRUE(root.isNull());
+        EXPECT_EQ(log.count("deep.plist"), 1U);
+        EXPECT_TRUE(log.contains(c.reason)) << log.lines().front();
     }
 }
 
@@ -216,6 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SecondPlist", plist("<true/>") + plist("<true/>")},
         BadCase{"TwoDoctypes", "<!DOCTYPE plist><!DOCTYPE plist><plist/>"},
         BadCase{"UnterminatedDoctype", "<!DOCTYPE plist [ <!ENTITY x \"y\"> "},
+        BadCase{"DoctypeDeclarationOutsideBrackets", "<!DOCTYPE plist <!ENTITY x \"y\"> ]><plist/>"},
+        BadCase{"DoctypeStrayBracket", "<!DOCTYPE plist [ <!-- ] --> ]><plist/>"},
+        BadCase{"DoctypeUnclosedBracket", "<!DOCTYPE plist [ x>\n<plist/>"},
         BadCase{"DoctypeEntityIsNotExpanded",
                 "<!DOCTYPE plist [<!ENTITY x \"boom\">]><plist><string>&x;</string></plist>"},
         BadCase{"UnquotedAttribute", "<plist version=1.0><true/></plist>"},
@@ -223,7 +319,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LessThanInAttribute", "<plist version=\"<\"><true/></plist>"},
         BadCase{"AttributeOnClosingTag", "<plist><true/></plist x=\"1\">"}, BadCase{"LoneLessThan", "<"},
         BadCase{"NameMissing", "< plist/>"}, BadCase{"ClosingRoot", "</plist>"},
-        BadCase{"NulBytes", std::string("<plist>\0</plist>", 16)}),
+        BadCase{"NulBytes", std::string("<plist>\0</plist>", 16)},
+        BadCase{"NulAfterPlist", plist("<true/>") + std::string("\0<true/>", 8)},
+        BadCase{"TextBeforePlist", "junk<plist><true/></plist>"}, BadCase{"LetterAfterPlist", plist("<true/>") + "x"},
+        BadCase{"BracketAfterPlist", "<plist/>>"}, BadCase{"TagOpenedAtTheEnd", plist("<true/>") + "<"},
+        BadCase{"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF<plist/>"},
+        BadCase{"TextInsidePlist", plist("<true/>x")}, BadCase{"TextInsideDict", plist("<dict>x</dict>")},
+        BadCase{"TextInsideArray", plist("<array><true/>x</array>")},
+        BadCase{"TextBetweenKeyAndValue", plist("<dict><key>a</key>x<true/></dict>")},
+        BadCase{"CdataInsideArray", plist("<array><![CDATA[ ]]></array>")},
+        BadCase{"CdataInsidePlist", plist("<![CDATA[ ]]>")}, BadCase{"CdataOutsidePlist", "<![CDATA[x]]><plist/>"},
+        BadCase{"ProcessingInstructionInsideArray", plist("<array><?pi x?></array>")},
+        BadCase{"ProcessingInstructionInsideString", plist("<string>a<?pi x?>b</string>")},
+        BadCase{"DeclarationInsideElement", plist("<array><?xml version=\"1.0\"?></array>")},
+        BadCase{"DoctypeInsideElement", plist("<array><!DOCTYPE plist></array>")},
+        BadCase{"ExternalEntityIsNotFetched",
+                "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><plist><string>&x;</string></plist>"},
+        BadCase{"UnknownEntityInKey", plist("<dict><key>&x;</key><true/></dict>")},
+        BadCase{"ElementInsideKey", plist("<dict><key>a<b/></key><true/></dict>")},
+        BadCase{"LessThanInAttributeOfAValue", plist("<string id=\"<\">a</string>")},
+        BadCase{"AttributesWithoutSpace", "<plist a=\"1\"b=\"2\"><true/></plist>"},
+        BadCase{"UnterminatedProcessingInstruction", "<?xml version=\"1.0\"<plist/>"}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST(PlistReaderTest, EveryTruncationOfAValidListIsRefused)

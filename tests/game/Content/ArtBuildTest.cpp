@@ -1,8 +1,11 @@
 // The pictures' tool: the manifest's mistakes are reported with file, line and what is wrong,
-// and then nothing is written; the sheets it packs hold every picture whole and apart; the same
-// sources give the same bytes; a part is drawn again only when what it depends on changed.
+// and then nothing is written; the sheets it packs hold every picture whole and apart, in
+// textures the game's reader reads back with the key; the same sources give the same bytes; a
+// part is drawn again only when what it depends on changed.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "SheetPacker.h"
 #include "TempDir.h"
 #include "TestPictures.h"
+#include "render/PvrCcz.h"
 #include "render/Texture.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
@@ -151,6 +155,20 @@ TEST_F(ArtBuildTest, TheSameSourcesGiveTheSameBytes)
         EXPECT_FALSE(first.bytes(name).empty()) << name;
         EXPECT_EQ(first.bytes(name), second.bytes(name)) << name;
     }
+}
+
+// The sheet's texture is written in the container the game reads: its version, with the key.
+TEST_F(ArtBuildTest, ASheetsTextureIsReadBackWithTheKeyOnly)
+{
+    Content content("sheet PackContent/S\nstar{i=0..3}.png 17x17 star\n");
+    ASSERT_TRUE(content.build());
+    const std::string bytes = content.bytes("PackContent/S.pvr.ccz");
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const keel::Image texture = keel::PvrCcz::read(data, bytes.size(), "S.pvr.ccz", keel::PvrCcz::Key{1, 2, 3, 4});
+    ASSERT_TRUE(texture.isValid());
+    EXPECT_GE(texture.width, 17);
+    EXPECT_GE(texture.height, 17);
+    EXPECT_FALSE(keel::PvrCcz::read(data, bytes.size(), "S.pvr.ccz", std::nullopt).isValid());
 }
 
 TEST_F(ArtBuildTest, APartIsDrawnAgainOnlyWhenItsInputsChangeOrAFileIsMissing)
