@@ -415,7 +415,7 @@ bool Reader::readDict(const pugi::xml_node& dict, Value& out, int depth)
         if (!readValue(node, value, depth + 1)) {
             return false;
         }
-        map[key] = std::move(value);  // a repeated key: the later entry wins
+        map.insert_or_assign(std::move(key), std::move(value));  // a repeated key: the later entry wins
         node = node.next_sibling();
     }
 }
