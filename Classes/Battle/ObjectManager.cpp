@@ -290,6 +290,9 @@ void ObjectManager::updateState(GameState state)
     if (playing) {
         return;
     }
+    if (state == GameState::WIN || state == GameState::LOSE) {
+        battle::playOutBattleEffects();
+    }
     for (const keel::Ref<Tower>& tower : listTower) {
         if (tower->soundId != 0) {
             tower->enableSoundShoot(false);

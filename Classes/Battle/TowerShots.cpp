@@ -65,6 +65,19 @@ void holdBattleEffects(const std::vector<keel::Ref<Tower>>& towers, bool hold)
     }
 }
 
+void playOutBattleEffects()
+{
+    keel::Node* layer = effectLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    for (const keel::Ref<keel::Node>& child : layer->getChildren()) {
+        if (child->getTag() == TAG_BATTLE_EFFECT && dynamic_cast<keel::ParticleSystem*>(child.get()) != nullptr) {
+            holdTree(child, false);
+        }
+    }
+}
+
 void removeBattleEffects()
 {
     keel::Node* layer = effectLayer();

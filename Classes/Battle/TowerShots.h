@@ -42,6 +42,10 @@ void addEffect(const std::string& file, float duration, const keel::Vec2& positi
 // and the particles of their turrets (streams, crackle, smoke). Only the towers' actions are held,
 // not their touches. Holding or letting go twice is harmless.
 void holdBattleEffects(const std::vector<keel::Ref<Tower>>& towers, bool hold);
+// The battle is over: the explosions and hit effects on the effects layer play out and take
+// themselves off, since that layer is drawn over the result screens; the shots stay held, so
+// none lands after the end.
+void playOutBattleEffects();
 // Takes the shots still in flight and the effects off the effects layer: the battle is left, and
 // what it fired must not land in the next one.
 void removeBattleEffects();

@@ -1,7 +1,8 @@
 // A battle that is not being played stands still, towers' work included: bullets, shells and
 // rockets in flight, the barrel shots still to come, the fire and ice splashes on their way, the
 // turrets' particles and the explosions wait with the enemies and go on where they stopped when
-// play resumes; a battle that is left takes what it fired away with it.
+// play resumes; a battle that ends lets its explosions play out; a battle that is left takes what
+// it fired away with it.
 #include <ostream>
 #include <vector>
 
@@ -150,6 +151,45 @@ TEST_F(TowerShotsLeftTest, ABattleThatIsLeftTakesItsShotsInFlightAway)
     for (const keel::Ref<keel::Node>& child : effectsLayer()->getChildren()) {
         EXPECT_NE(child->getTag(), battle::TAG_BATTLE_EFFECT);
     }
+}
+
+// A battle that ends with an explosion on the effects layer, which is drawn over the result
+// screens: the explosion plays out and goes, while a shell in the air still never lands.
+TEST_F(TowerShotsLeftTest, AnEndedBattleLetsItsExplosionsGoAndHoldsItsShots)
+{
+    TowerLevel slow;
+    slow.type = TowerType::TANK;
+    slow.range = 10.0F;
+    slow.damage = 1.0F;
+    slow.bulletSpeed = 20.0F;  // 2 s in the air
+    build(slow, {400, 300});
+    Enemy* target = enemyAt({460, 300});
+    ASSERT_NE(target, nullptr);
+    const float health = target->getHealth();
+    for (int frame = 0; frame < 60 && projectiles().empty(); ++frame) {
+        headless.step();
+    }
+    ASSERT_FALSE(projectiles().empty());
+    Enemy* doomed = enemyAt({200, 200});
+    ASSERT_NE(doomed, nullptr);
+    doomed->die();
+    const auto explosions = [] {
+        int count = 0;
+        for (const keel::Ref<keel::Node>& child : effectsLayer()->getChildren()) {
+            count += child->getTag() == battle::TAG_BATTLE_EFFECT &&
+                     dynamic_cast<keel::ParticleSystem*>(child.get()) != nullptr;
+        }
+        return count;
+    };
+    ASSERT_GT(explosions(), 0);
+    const keel::Ref<HImage> shell(projectiles().front());
+    const keel::Vec2 at = shell->getPosition();
+    game()->setState(GameState::LOSE);
+    headless.advance(5.0F);
+    EXPECT_EQ(explosions(), 0) << "an explosion stood still over the lose screen";
+    EXPECT_EQ(shell->getParent(), effectsLayer()) << "the shell was taken away, not held";
+    EXPECT_EQ(shell->getPosition(), at) << "the shell flew on after the end";
+    EXPECT_FLOAT_EQ(target->getHealth(), health) << "a shell landed after the battle ended";
 }
 
 }  // namespace
