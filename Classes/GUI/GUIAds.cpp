@@ -112,51 +112,17 @@ void GUIAds::onHttpRequestCompleted(keel::HttpClient* /*client*/, keel::HttpResp
     const std::string reply = response->getResponseText();
     keel::log("Http Test, dump data: %s", reply.c_str());
 
-    // Iterative parsing: however deeply a reply nests, it cannot exhaust the stack.
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(reply.data(), reply.size());
-    if (document.HasParseError()) {
-        keel::log("cross-promotion reply is not JSON: %s (at byte %zu)",
-                  rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+    const Promotion promotion = choosePromotion(reply, turn);
+    if (!promotion.chosen) {
         return;
     }
-    if (!document.IsArray() || document.Empty()) {
+    if (promotion.hasLink) {
+        link = promotion.link;
+    }
+    if (!promotion.hasPicture) {
         return;
     }
-
-    std::vector<rapidjson::SizeType> candidates;
-    for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
-        const rapidjson::Value& entry = document[i];
-        if (!entry.IsObject()) {
-            continue;
-        }
-        const auto active = entry.FindMember("is_active");
-        if (active == entry.MemberEnd() || !active->value.IsTrue()) {
-            continue;
-        }
-        const rapidjson::Value* package = stringMember(entry, "parket_name");
-        if (package == nullptr || CrossPlatform::isPackageInstalled(text(*package))) {
-            continue;
-        }
-        candidates.push_back(i);
-    }
-    if (candidates.empty()) {
-        return;
-    }
-
-    turn = turn + 1;
-    if (turn > static_cast<int>(candidates.size()) - 1 || turn < 0) {
-        turn = 0;
-    }
-    const rapidjson::Value& chosen = document[candidates[static_cast<size_t>(turn)]];
-    if (const rapidjson::Value* url = stringMember(chosen, "url")) {
-        link = text(*url);
-    }
-    const rapidjson::Value* icon = stringMember(chosen, "icon_link");
-    if (icon == nullptr) {
-        return;
-    }
-    const std::string address = text(*icon);
+    const std::string& address = promotion.picture;
     keel::log("url %s", address.c_str());
     const std::string fileName = pictureFileName(address);
     const std::string path = keel::Files::getInstance()->getWritableDir() + fileName;
@@ -208,6 +174,58 @@ void GUIAds::onTouchImage(HImage* image, keel::Touch* /*touch*/)
     default:  // the backdrop only keeps touches from the screen below
         break;
     }
+}
+
+GUIAds::Promotion GUIAds::choosePromotion(const std::string& reply, int& turn)
+{
+    Promotion promotion;
+    // Iterative parsing: however deeply a reply nests, it cannot exhaust the stack.
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(reply.data(), reply.size());
+    if (document.HasParseError()) {
+        keel::log("cross-promotion reply is not JSON: %s (at byte %zu)",
+                  rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+        return promotion;
+    }
+    if (!document.IsArray() || document.Empty()) {
+        return promotion;
+    }
+
+    std::vector<rapidjson::SizeType> candidates;
+    for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
+        const rapidjson::Value& entry = document[i];
+        if (!entry.IsObject()) {
+            continue;
+        }
+        const auto active = entry.FindMember("is_active");
+        if (active == entry.MemberEnd() || !active->value.IsTrue()) {
+            continue;
+        }
+        const rapidjson::Value* package = stringMember(entry, "parket_name");
+        if (package == nullptr || CrossPlatform::isPackageInstalled(text(*package))) {
+            continue;
+        }
+        candidates.push_back(i);
+    }
+    if (candidates.empty()) {
+        return promotion;
+    }
+
+    turn = turn + 1;
+    if (turn > static_cast<int>(candidates.size()) - 1 || turn < 0) {
+        turn = 0;
+    }
+    const rapidjson::Value& chosen = document[candidates[static_cast<size_t>(turn)]];
+    promotion.chosen = true;
+    if (const rapidjson::Value* url = stringMember(chosen, "url")) {
+        promotion.hasLink = true;
+        promotion.link = text(*url);
+    }
+    if (const rapidjson::Value* icon = stringMember(chosen, "icon_link")) {
+        promotion.hasPicture = true;
+        promotion.picture = text(*icon);
+    }
+    return promotion;
 }
 
 std::string GUIAds::pictureFileName(const std::string& address)

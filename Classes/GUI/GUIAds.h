@@ -52,6 +52,17 @@ public:
     // The name of the local file that holds the picture at `address`.
     static std::string pictureFileName(const std::string& address);
 
+    // What one reply of the server picks for a showing: the next candidate in turn, with its link
+    // and its picture's address when it has them. `turn` advances as the showing advances it.
+    struct Promotion {
+        bool chosen = false;  // there was a candidate
+        bool hasLink = false;
+        std::string link;
+        bool hasPicture = false;
+        std::string picture;
+    };
+    static Promotion choosePromotion(const std::string& reply, int& turn);
+
     // Scheme, host and port of the server: the build's setting unless set otherwise.
     void setServerAddress(const std::string& address) { serverAddress = address; }
     const std::string& getLink() const { return link; }
