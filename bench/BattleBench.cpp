@@ -18,6 +18,7 @@
 
 #include "AppDelegate.h"
 #include "Battle/ObjectManager.h"
+#include "GUI/GUIAds.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
 #include "Game/GameManager.h"
@@ -76,6 +77,7 @@ private:
     BootedGame()
     {
         keel::setLogEcho(false);
+        ::setenv(GUIAds::SERVER_VARIABLE, "", 1);  // no cross-promotion server is asked
         char pattern[] = "/tmp/halyard-battle-bench-XXXXXX";
         const char* dir = mkdtemp(pattern);
         writable_ = dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/");

@@ -23,6 +23,7 @@
 #include "AppDelegate.h"
 #include "Battle/ElectricityTower.h"
 #include "Battle/ObjectManager.h"
+#include "GUI/GUIAds.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameManager.h"
 #include "Halyard/HLayerMgr.h"
@@ -101,6 +102,7 @@ private:
     BusyBattle()
     {
         keel::setLogEcho(false);
+        ::setenv(GUIAds::SERVER_VARIABLE, "", 1);  // no cross-promotion server is asked
         char folder[] = "/tmp/halyard-bench-XXXXXX";
         const char* writable = mkdtemp(folder);
         keel::Files* files = keel::Files::getInstance();

@@ -1,6 +1,7 @@
 #include "GUI/GUIAds.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -49,7 +50,13 @@ keel::Ref<GUIAds> GUIAds::create()
     return keel::makeObject<GUIAds>();
 }
 
-GUIAds::GUIAds() : serverAddress(halyard::BuildSettings::PROMO_BASE_URL) {}
+GUIAds::GUIAds() : serverAddress(defaultServerAddress()) {}
+
+std::string GUIAds::defaultServerAddress()
+{
+    const char* chosen = std::getenv(SERVER_VARIABLE);
+    return chosen != nullptr ? chosen : halyard::BuildSettings::PROMO_BASE_URL;
+}
 
 void GUIAds::initGUI()
 {

@@ -63,7 +63,11 @@ public:
     };
     static Promotion choosePromotion(const std::string& reply, int& turn);
 
-    // Scheme, host and port of the server: the build's setting unless set otherwise.
+    // Scheme, host and port of the server: the build's setting, unless the environment variable
+    // of the same name gives another (tests and tools point it at a port of their own, or at
+    // nothing with an empty text), or unless set otherwise.
+    static constexpr const char* SERVER_VARIABLE = "HALYARD_PROMO_BASE_URL";
+    static std::string defaultServerAddress();
     void setServerAddress(const std::string& address) { serverAddress = address; }
     const std::string& getLink() const { return link; }
     int getTurn() const { return turn; }

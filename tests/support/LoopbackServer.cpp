@@ -76,4 +76,21 @@ int LoopbackServer::closedPort()
     return port;
 }
 
+int LoopbackServer::refusingPort()
+{
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return 0;
+        }
+        return static_cast<int>(ntohs(address.sin_port));  // the socket stays open: the port stays ours
+    }();
+    return port;
+}
+
 }  // namespace keel::test

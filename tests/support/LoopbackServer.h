@@ -32,6 +32,9 @@ public:
 
     // A loopback port with nothing listening on it (bound and closed again just now).
     static int closedPort();
+    // A loopback port this process keeps bound without listening, for as long as it runs: a
+    // connection to it is refused at once, and no other program can start answering on it.
+    static int refusingPort();
 
 private:
     httplib::Server server_;

@@ -394,8 +394,9 @@ int main(int argc, char** argv)
     }
     GUIManager* gui = GUIManager::getInstance();
     GameManager* game = GameManager::getInstance();
-    // No cross-promotion server: its panel stays hidden.
-    gui->guiAds->setServerAddress("http://127.0.0.1:9");
+    // No cross-promotion server: its panel stays hidden. An empty address connects nowhere, so
+    // no program that happens to answer on some port can put a panel in the captures.
+    gui->guiAds->setServerAddress("");
     int failures = 0;
     step(30);
     failures += capture(out, "splash", suffix);

@@ -8,10 +8,13 @@
 // says so and why, and runs nothing.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "GUI/GUIAds.h"
 #include "GameSingletons.h"
+#include "LoopbackServer.h"
 
 namespace {
 
@@ -39,6 +42,11 @@ class ResetGameSingletons : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    // The launched game asks its cross-promotion server on every showing of the home screen: here
+    // that is a port of this process that refuses at once, never a server that happens to answer
+    // on the build's address. Tests of the panel give it their own server.
+    const std::string refusing = "http://127.0.0.1:" + std::to_string(keel::test::LoopbackServer::refusingPort());
+    ::setenv(GUIAds::SERVER_VARIABLE, refusing.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetGameSingletons());
     return RUN_ALL_TESTS();
