@@ -31,6 +31,7 @@
 #include "Data/DataPath.h"
 #include "Data/DataTurn.h"
 #include "Data/DataWave.h"
+#include "GUI/GUIAds.h"
 #include "GUI/GUIControl.h"
 #include "GUI/GUIManager.h"
 #include "GUI/GUISplash.h"
@@ -107,6 +108,7 @@ private:
     Game()
     {
         keel::setLogEcho(false);
+        ::setenv(GUIAds::SERVER_VARIABLE, "", 1);  // no cross-promotion server is asked
         char pattern[] = "/tmp/halyard-game-bench-XXXXXX";
         const char* dir = mkdtemp(pattern);
         keel::Files* files = keel::Files::getInstance();
