@@ -17,18 +17,24 @@ namespace keel {
 
 namespace {
 
-// What pugixml is asked to keep. Text keeps its white space (a string of spaces is a value) and
-// its bytes as written: no end-of-line folding and no entity expansion, which is done below so
-// that an unknown entity is refused instead of being passed through. CDATA, processing
-// instructions, the declaration and the DOCTYPE are kept as nodes so that the rules below can
-// refuse them where a property list has no place for them; comments are dropped. As a fragment,
-// text and elements beside the root stay in the tree, where the rules below refuse them too.
-// The text before an element's first child is kept as the element's value (one node fewer for
-// every scalar).
+// What pugixml is asked to keep. Text keeps its bytes as written: no end-of-line folding and no
+// entity expansion, which is done below so that an unknown entity is refused instead of being
+// passed through. CDATA, processing instructions, the declaration and the DOCTYPE are kept as
+// nodes so that the rules below can refuse them where a property list has no place for them.
+// As a fragment, text and elements beside the root stay in the tree, where the rules below
+// refuse them too. The text before an element's first child is kept as the element's value
+// (one node fewer for every scalar).
 // pugixml never reads anything but the given bytes: it has no entity or DTD loading at all.
-constexpr unsigned int PARSE_OPTIONS = pugi::parse_ws_pcdata | pugi::parse_cdata | pugi::parse_pi |
-                                       pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment |
-                                       pugi::parse_embed_pcdata;
+constexpr unsigned int COMMON_OPTIONS = pugi::parse_cdata | pugi::parse_pi | pugi::parse_declaration |
+                                        pugi::parse_doctype | pugi::parse_fragment | pugi::parse_embed_pcdata;
+// A list is read twice at most. The quick reading drops the white space between elements (most
+// of a written list's nodes) and keeps comments as nodes. Text that is white space only is kept
+// where it is all an element holds (a string of spaces is a value), but beside a comment, a
+// CDATA section or markup it may be gone; so a list with anything inside its text, and any list
+// the quick reading refuses, is read again with every run of text kept, and that reading decides
+// (its errors are the ones logged).
+constexpr unsigned int QUICK_OPTIONS = COMMON_OPTIONS | pugi::parse_ws_pcdata_single | pugi::parse_comments;
+constexpr unsigned int EXACT_OPTIONS = COMMON_OPTIONS | pugi::parse_ws_pcdata;
 
 bool isSpace(char c)
 {
@@ -220,6 +226,7 @@ private:
         return fail(why, at >= 0 ? at : node.offset_debug());
     }
     bool checkNul();
+    bool readWith(unsigned int options, Value& out);
     bool checkAttributes(const pugi::xml_node& element);
     bool readDocument(const pugi::xml_document& document, Value& out);
     bool readRoot(const pugi::xml_node& plist, Value& out);
@@ -229,8 +236,8 @@ private:
     bool readText(const pugi::xml_node& element, std::string& out);
     bool decodeText(const char* text, std::string& out);
     bool decodeEntity(const char*& p, std::string& out);
-    // The next element among the children of a container, past the white space between them
-    // (comments are already gone); a null node at the end. Text there is an error.
+    // The next element among the children of a container, past the white space and comments
+    // between them; a null node at the end. Text there is an error.
     bool nextElement(pugi::xml_node& node, const char* where);
     // The text before a container's first child: pugixml keeps it as the element's value.
     bool leadingSpaceOnly(const pugi::xml_node& element, const char* where)
@@ -241,6 +248,7 @@ private:
     const char* data_;
     size_t size_;
     std::string buffer_;
+    bool quick_ = false;
     const char* error_ = nullptr;
     ptrdiff_t failAt_ = 0;
 };
@@ -276,12 +284,23 @@ bool Reader::read(Value& out)
     if (data_[size_ - 1] == '<') {
         return fail("unexpected end of input", static_cast<ptrdiff_t>(size_ - 1));
     }
+    if (readWith(QUICK_OPTIONS, out)) {
+        return true;
+    }
+    error_ = nullptr;
+    out = Value();
+    return readWith(EXACT_OPTIONS, out);
+}
+
+bool Reader::readWith(unsigned int options, Value& out)
+{
+    quick_ = options == QUICK_OPTIONS;
     buffer_.reserve(size_ + 1);
     buffer_.assign(data_, size_);
     buffer_.push_back('\0');
     pugi::xml_document document;
     const pugi::xml_parse_result result =
-        document.load_buffer_inplace(buffer_.data(), buffer_.size(), PARSE_OPTIONS, pugi::encoding_utf8);
+        document.load_buffer_inplace(buffer_.data(), buffer_.size(), options, pugi::encoding_utf8);
     if (!result) {
         // pugixml places an error found at the end of the input on its last byte or just past it.
         const bool atEnd = result.offset >= 0 && static_cast<size_t>(result.offset) + 1 >= size_;
@@ -308,15 +327,15 @@ bool Reader::nextElement(pugi::xml_node& node, const char* where)
         if (type == pugi::node_element) {
             return true;
         }
-        if (type != pugi::node_pcdata || !isBlank(node.value())) {
+        if (type != pugi::node_comment && (type != pugi::node_pcdata || !isBlank(node.value()))) {
             return fail(where, node);
         }
     }
     return true;
 }
 
-// Around the root: white space, processing instructions, the declaration and one DOCTYPE,
-// which is skipped, never acted on.
+// Around the root: white space, comments, processing instructions, the declaration and one
+// DOCTYPE, which is skipped, never acted on.
 bool Reader::readDocument(const pugi::xml_document& document, Value& out)
 {
     bool sawDoctype = false;
@@ -325,6 +344,7 @@ bool Reader::readDocument(const pugi::xml_document& document, Value& out)
         switch (node.type()) {
         case pugi::node_pi:
         case pugi::node_declaration:
+        case pugi::node_comment:
             break;
         case pugi::node_doctype:
             if (sawDoctype) {
@@ -449,6 +469,9 @@ bool Reader::readArray(const pugi::xml_node& array, Value& out, int depth)
 // before the first child is the element's own value, the rest are child nodes.
 bool Reader::readText(const pugi::xml_node& element, std::string& out)
 {
+    if (quick_ && element.first_child()) {
+        return fail("text with something inside, to be read again whole", element);
+    }
     if (!checkAttributes(element) || !decodeText(element.value(), out)) {
         return false;
     }
