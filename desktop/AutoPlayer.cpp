@@ -58,19 +58,31 @@ using Phase = keel::InputDispatcher::TouchPhase;
 // Strips of the screen the HUD covers: towers are placed between them.
 constexpr float HUD_TOP = 130.0F;
 constexpr float HUD_BOTTOM = 150.0F;
+// How many enemies a tower that harms those around its target hits, for the choice of towers.
+constexpr float CROWD_HIT = 2.0F;
 // Every how many cells a spot is tried.
 constexpr int SPOT_STEP = 2;
 // One ice tower in this many, for its slowing, worth this share of the best damage for its price.
 constexpr int ICE_EVERY = 4;
 constexpr float ICE_WORTH = 0.8F;
-// Rocket towers wanted before a wave with flyers: this many, and one more every this many towers.
-constexpr int ROCKETS_MIN = 1;
-constexpr int ROCKETS_PER_TOWERS = 4;
-// Towers built before anything is upgraded.
+// Rocket towers, the only ones that reach flyers, hold at least this share of the defence's
+// damage for each share of the coming waves' health that flies.
+constexpr float AIR_MARGIN = 1.3F;
+// The waves after this one that count for the choice of towers and of their paths.
+constexpr int AIR_LOOKAHEAD = 3;
+// What a path counts for that none of those waves walks (1: a path the waves share evenly).
+constexpr double PATH_FLOOR = 0.25;
+// Towers built before upgrades count as much: this many, one more a wave, and one for every
+// this much of the starting money (an upgrade holds its tower's fire while it lasts).
 constexpr int TOWERS_FIRST = 3;
+constexpr int MONEY_PER_TOWER = 400;
+// Ice comes once this many towers that do harm stand.
+constexpr int ICE_AFTER = 4;
 // A scroll of the battlefield: at most this far at once (design units), over this many frames.
 constexpr float SCROLL_MOST = 300.0F;
 constexpr int SCROLL_FRAMES = 12;
+// Scrolls tried to bring one spot into view.
+constexpr int SCROLLS_TO_SPOT = 2;
 // Wheel events tried for zooming out before the battlefield is taken as it is.
 constexpr int ZOOM_TRIES = 10;
 // A spot is worth a tower when its range covers this much of the paths (weighted path cells).
@@ -106,7 +118,11 @@ float damagePerSecond(const DataTower* tower)
         return 0.0F;
     }
     const float perShot = tower->getDamage() * static_cast<float>(std::max(1, tower->getNumBarrel()));
-    const float perSecond = perShot / std::max(0.05F, tower->getFireTime());
+    float perSecond = perShot / std::max(0.05F, tower->getFireTime());
+    // Lightning that jumps on, shells that splash and flames that spread hit a crowd, not one.
+    if (tower->getDistanceAffect() > 0.0F && tower->getType() != TowerType::ICE) {
+        perSecond *= CROWD_HIT;
+    }
     // A flame burns its health every frame (60 a second) while it lasts, and it is renewed.
     const float burning = tower->getAffectFireTime() > 0.0F ? tower->getAffectFireHealth() * 60.0F : 0.0F;
     return perSecond + burning;
@@ -186,6 +202,7 @@ void AutoPlayer::inBattle(float dt)
     if (pathPoints_.empty()) {
         samplePaths();
         result_.startHealth = hud->getHealth();
+        startMoney_ = hud->getMoney();
         result_.waves = hud->numWave;
         // The battle opens with a zoom of the battlefield: spots are judged once it stands.
         settleTime_ = 3.2F;
@@ -215,13 +232,16 @@ void AutoPlayer::inBattle(float dt)
         return;
     }
     untilDecision_ = DECISION_INTERVAL;
+    if (ObjectManager::getInstance()->getIdWave() != loadWave_) {
+        weighPaths();
+    }
     if (hud->bonusMoney > 0 || hud->bonusHealth > 0) {
         return;  // the HUD takes no touches while a reward is paid out
     }
     // During the first-map tutorial the HUD wants its first tower upgraded before anything else.
     if (hud->isTutorial && !ObjectManager::getInstance()->listTower.empty()) {
         float ignored = 0.0F;
-        upgradeTower(bestUpgrade(ignored));
+        upgradeTower(bestUpgrade(ignored, false));
         return;
     }
     // The purchase that buys the most damage on the path for its price: a new tower on the best
@@ -238,12 +258,15 @@ void AutoPlayer::inBattle(float dt)
         buildValue = damage * spot.cover / record->getCostBuild();
         // The defence needs enough towers for the wave before they are made better; a rocket
         // tower for coming flyers goes first.
-        if (result_.towers < TOWERS_FIRST + result_.wave || kind == static_cast<int>(TowerType::ROCKET)) {
+        if (result_.towers < TOWERS_FIRST + result_.wave + startMoney_ / MONEY_PER_TOWER ||
+            kind == static_cast<int>(TowerType::ROCKET)) {
             buildValue *= 4.0F;
         }
     }
+    // While flyers find the rockets short, the money goes to rockets alone.
+    const bool forAir = kind == static_cast<int>(TowerType::ROCKET) && rocketsWanted();
     float upgradeValue = 0.0F;
-    Tower* upgrade = bestUpgrade(upgradeValue);
+    Tower* upgrade = bestUpgrade(upgradeValue, forAir);
     if (buildValue <= 0.0F && upgrade == nullptr) {
         return;
     }
@@ -258,6 +281,8 @@ void AutoPlayer::samplePaths()
 {
     pathPoints_.clear();
     pathWeights_.clear();
+    pathOf_.clear();
+    int pathIndex = 0;
     const DataMap* dataMap = DataManager::getInstance()->getDataMap(ObjectManager::getInstance()->getIdMap());
     if (dataMap == nullptr) {
         return;
@@ -285,8 +310,49 @@ void AutoPlayer::samplePaths()
                 // Samples within four cells of a bend count double: enemies stay in range longer.
                 const float toBend = length * (1.0F - t);
                 pathWeights_.push_back(bend && toBend < 4.0F * GameConst::CELL_WIDTH ? 2.0F : 1.0F);
+                pathOf_.push_back(pathIndex);
             }
         }
+        ++pathIndex;
+    }
+    pathLoad_.assign(static_cast<size_t>(pathIndex), 1.0F);
+    loadWave_ = -2;
+}
+
+void AutoPlayer::weighPaths()
+{
+    ObjectManager* battle = ObjectManager::getInstance();
+    DataManager* data = DataManager::getInstance();
+    loadWave_ = battle->getIdWave();
+    // The health of this wave and the next ones on each path.
+    std::vector<double> health(pathLoad_.size(), 0.0);
+    double all = 0.0;
+    for (int wave = std::max(0, loadWave_); wave <= loadWave_ + AIR_LOOKAHEAD; ++wave) {
+        const DataWave* record = data->getDataWave(battle->getIdMap(), wave);
+        if (record == nullptr) {
+            continue;
+        }
+        for (const auto& turn : record->getListTurn()) {
+            for (const auto& pack : turn->getListPack()) {
+                const DataEnemy* enemy = data->getDataEnemy(pack->getIdEnemy());
+                const auto path = static_cast<size_t>(pack->getIdPath());
+                if (enemy == nullptr || pack->getIdPath() < 0 || path >= health.size()) {
+                    continue;
+                }
+                const double amount =
+                    static_cast<double>(enemy->getHealth()) * pack->getNum() * std::max(1, turn->getRepeat());
+                health[path] += amount;
+                all += amount;
+            }
+        }
+    }
+    if (all <= 0.0) {
+        return;
+    }
+    // A path no coming enemy walks still counts a little: later waves may take it.
+    const auto paths = static_cast<double>(pathLoad_.size());
+    for (size_t path = 0; path < pathLoad_.size(); ++path) {
+        pathLoad_[path] = static_cast<float>(PATH_FLOOR + (1.0 - PATH_FLOOR) * paths * health[path] / all);
     }
 }
 
@@ -297,7 +363,7 @@ float AutoPlayer::coverOf(const keel::Vec2& mapPoint, float range) const
     for (size_t i = 0; i < pathPoints_.size(); ++i) {
         const keel::Vec2 d = pathPoints_[i] - mapPoint;
         if (d.x * d.x + d.y * d.y <= reach * reach) {
-            cover += pathWeights_[i];
+            cover += pathWeights_[i] * pathLoad_[static_cast<size_t>(pathOf_[i])];
         }
     }
     return cover;
@@ -321,7 +387,8 @@ bool AutoPlayer::bestSpot(int kind, Spot& spot) const
             }
             const keel::Vec2 mapPoint(cell.x * GameConst::CELL_WIDTH, cell.y * GameConst::CELL_HEIGHT);
             const float cover = coverOf(mapPoint, tower->getRange());
-            if (cover <= best || battle->isOverlapTower(size * GameConst::CELL_WIDTH, mapPoint)) {
+            if (cover <= best || battle->isOverlapTower(size * GameConst::CELL_WIDTH, mapPoint) ||
+                std::find(outOfReach_.begin(), outOfReach_.end(), mapPoint) != outOfReach_.end()) {
                 continue;
             }
             best = cover;
@@ -382,12 +449,14 @@ float AutoPlayer::strongestDamage() const
     return best;
 }
 
-bool AutoPlayer::flyersComing() const
+float AutoPlayer::airShare() const
 {
     ObjectManager* battle = ObjectManager::getInstance();
     DataManager* data = DataManager::getInstance();
-    // This wave and the next.
-    for (int wave = std::max(0, battle->getIdWave()); wave <= battle->getIdWave() + 1; ++wave) {
+    // This wave and the next two: the share of their health that flies.
+    double air = 0.0;
+    double all = 0.0;
+    for (int wave = std::max(0, battle->getIdWave()); wave <= battle->getIdWave() + AIR_LOOKAHEAD; ++wave) {
         const DataWave* record = data->getDataWave(battle->getIdMap(), wave);
         if (record == nullptr) {
             continue;
@@ -395,13 +464,33 @@ bool AutoPlayer::flyersComing() const
         for (const auto& turn : record->getListTurn()) {
             for (const auto& pack : turn->getListPack()) {
                 const DataEnemy* enemy = data->getDataEnemy(pack->getIdEnemy());
-                if (enemy != nullptr && enemy->getType() == EnemyType::AIR) {
-                    return true;
+                if (enemy == nullptr) {
+                    continue;
                 }
+                const double health =
+                    static_cast<double>(enemy->getHealth()) * pack->getNum() * std::max(1, turn->getRepeat());
+                all += health;
+                air += enemy->getType() == EnemyType::AIR ? health : 0.0;
             }
         }
     }
-    return false;
+    return all > 0.0 ? static_cast<float>(air / all) : 0.0F;
+}
+
+bool AutoPlayer::rocketsWanted() const
+{
+    const float share = airShare();
+    if (share <= 0.0F) {
+        return false;
+    }
+    float rockets = 0.0F;
+    float all = 0.0F;
+    for (const keel::Ref<Tower>& tower : ObjectManager::getInstance()->listTower) {
+        const float damage = damagePerSecond(tower->dataTower);
+        all += damage;
+        rockets += tower->dataTower != nullptr && tower->dataTower->getType() == TowerType::ROCKET ? damage : 0.0F;
+    }
+    return rockets <= 0.0F || rockets < std::min(1.0F, share * AIR_MARGIN) * all;
 }
 
 int AutoPlayer::chooseKind() const
@@ -415,17 +504,17 @@ int AutoPlayer::chooseKind() const
     }
     const int built = result_.towers;
     const int rocket = static_cast<int>(TowerType::ROCKET);
-    if (offers(rocket) && flyersComing() && builtRockets_ < ROCKETS_MIN + built / ROCKETS_PER_TOWERS) {
+    if (offers(rocket) && rocketsWanted()) {
         return rocket;
     }
     const int ice = static_cast<int>(TowerType::ICE);
-    if (offers(ice) && built >= 2 && builtIce_ < (built + 1) / ICE_EVERY) {
+    if (offers(ice) && built - builtIce_ >= ICE_AFTER && builtIce_ < (built + 1) / ICE_EVERY) {
         return ice;
     }
     int best = -1;
     float bestValue = 0.0F;
     for (const int32_t kind : kinds) {
-        if (kind == ice || (kind == rocket && !flyersComing() && kinds.size() > 1)) {
+        if (kind == ice || (kind == rocket && airShare() <= 0.0F && kinds.size() > 1)) {
             continue;
         }
         const DataTower* record = data->getDataTower(kind, 0);
@@ -452,6 +541,13 @@ bool AutoPlayer::buildTower(int kind)
         return false;
     }
     if (!spot.reachable) {
+        // A spot that two scrolls did not bring into view lies under the HUD's bars for good.
+        scrollsToSpot_ = spot.map == scrollTarget_ ? scrollsToSpot_ + 1 : 1;
+        scrollTarget_ = spot.map;
+        if (scrollsToSpot_ > SCROLLS_TO_SPOT) {
+            outOfReach_.push_back(spot.map);
+            return false;
+        }
         return scrollTowards(spot.map);
     }
     const auto button = std::find(hud->listWeapon.begin(), hud->listWeapon.end(), kind);
@@ -493,12 +589,11 @@ void AutoPlayer::continueDrag()
     dragFrame_ = -1;
     if (ObjectManager::getInstance()->listTower.size() > before) {
         ++result_.towers;
-        builtRockets_ += kind == static_cast<int>(TowerType::ROCKET) ? 1 : 0;
         builtIce_ += kind == static_cast<int>(TowerType::ICE) ? 1 : 0;
     }
 }
 
-Tower* AutoPlayer::bestUpgrade(float& value) const
+Tower* AutoPlayer::bestUpgrade(float& value, bool rocketsOnly) const
 {
     DataManager* data = DataManager::getInstance();
     Tower* chosen = nullptr;
@@ -507,7 +602,7 @@ Tower* AutoPlayer::bestUpgrade(float& value) const
         const DataTower* now = tower->dataTower;
         // Only a tower in view can be touched.
         if (tower->state != Tower::STATE_READY || now == nullptr || now->getCostUpgrade() <= 0.0F ||
-            !reachable(tower->getPosition())) {
+            !reachable(tower->getPosition()) || (rocketsOnly && now->getType() != TowerType::ROCKET)) {
             continue;
         }
         const DataTower* next = data->getDataTower(now->getId(), now->getLevel() + 1);

@@ -5,11 +5,14 @@
 // screen shows (money, the towers' places, the map's buildable ground and paths) and sends
 // touches at window pixels through the input dispatcher.
 //
-// The strategy: towers go where their range covers the most of the enemies' paths, bends
-// counting double (the battlefield is zoomed out with the wheel and dragged to bring a spot
-// into view); the next purchase is the tower kind that buys the most damage for its cost
-// (ice now and then for its slowing), a rocket tower first whenever flyers are coming and too
-// few rockets stand, and upgrades of the best-placed towers once building no longer pays.
+// The strategy: towers go where their range covers the most of the paths the coming waves walk,
+// bends counting double (the battlefield is zoomed out with the wheel and dragged to bring a
+// spot into view; a spot no drag brings clear of the HUD is given up); the next purchase is the
+// tower kind that buys the most damage for its cost (lightning, shells and flames counted for the
+// crowd they hit; ice now and then for its slowing, once a few towers stand), rocket towers first
+// and the money saved for them while they fall short of the share of the coming waves that flies,
+// and upgrades of the best-placed towers once enough towers stand (an upgrade holds its tower's
+// fire while it lasts).
 //
 // step() is called before every frame; it sends at most one gesture at a time (a drag takes a
 // few frames) and decides again every DECISION_INTERVAL of battle.
@@ -67,11 +70,15 @@ private:
     void inBattle(float dt);
     void continueDrag();
     bool buildTower(int kind);
-    // The tower whose next level adds the most damage on the path for its price, and that worth.
-    Tower* bestUpgrade(float& value) const;
+    // The tower whose next level adds the most damage on the path for its price, and that worth;
+    // among the rocket towers alone when asked.
+    Tower* bestUpgrade(float& value, bool rocketsOnly) const;
     bool upgradeTower(Tower* tower);
     int chooseKind() const;
-    bool flyersComing() const;
+    // The share of the health of this wave and the next ones that flies.
+    float airShare() const;
+    // Whether the rocket towers fall short of the flyers coming.
+    bool rocketsWanted() const;
     // The most damage a second per unit of money that a tower of the map buys.
     float strongestDamage() const;
     // The best free spot for a tower of the kind anywhere on the battlefield.
@@ -81,6 +88,7 @@ private:
     bool scrollTowards(const keel::Vec2& mapPoint);
     float coverOf(const keel::Vec2& mapPoint, float range) const;
     void samplePaths();
+    void weighPaths();
     void finish(bool win);
 
     int map_;
@@ -93,11 +101,19 @@ private:
     // The path points enemies walk, in map units, with their weights (bends count double).
     std::vector<keel::Vec2> pathPoints_;
     std::vector<float> pathWeights_;
+    // Each sample's path, and what each path counts for: the share of the coming waves on it.
+    std::vector<int> pathOf_;
+    std::vector<float> pathLoad_;
+    int loadWave_ = -2;  // the wave pathLoad_ was weighed for
     // A drag under way: from the button to the finger's place, frame by frame.
     int dragFrame_ = -1;
     keel::Vec2 dragFrom_;
     keel::Vec2 dragTo_;
     bool scrolling_ = false;  // the gesture drags the battlefield, not a tower
-    int builtRockets_ = 0;
+    // The spot last scrolled towards, how often, and the spots no scroll brings into view.
+    keel::Vec2 scrollTarget_;
+    int scrollsToSpot_ = 0;
+    std::vector<keel::Vec2> outOfReach_;
+    int startMoney_ = 0;
     int builtIce_ = 0;
 };
