@@ -177,6 +177,9 @@ void GameManager::clearMap()
         frames->removeFrame(dataMap->getImgGround());
         frames->removeFrame(dataMap->getImgMesh());
     }
+    // The pictures only those frames held go too (the last map's ground, once the battlefield
+    // shows another): otherwise every map played stays in memory until the program ends.
+    keel::TextureCache::getInstance()->purgeUnused();
 }
 
 void GameManager::goHome()

@@ -10,6 +10,7 @@
 #include "Battle/ObjectManager.h"
 #include "BootedGame.h"
 #include "Data/DataManager.h"
+#include "Data/DataMap.h"
 #include "Game/GameConst.h"
 #include "Game/GameUtility.h"
 #include "Halyard/Utility/HUtility.h"
@@ -374,6 +375,25 @@ TEST_F(BootedGame, EnteringMapZeroTwice)
     EXPECT_TRUE(gui()->guiGunInfo->isShown());
     EXPECT_EQ(gui()->guiGunInfo->listIdTower, (std::vector<int>{0, 1}));
     EXPECT_FALSE(gui()->guiMoneyHealthTutorial->isShown());
+}
+
+// Leaving a map lets its pictures go once nothing shows them: after three maps only the last
+// one's ground is still loaded (the hidden battlefield keeps it until the next map's comes).
+TEST_F(BootedGame, LeavingMapsLetsTheirGroundsGo)
+{
+    boot();
+    keel::TextureCache* cache = keel::TextureCache::getInstance();
+    const auto ground = [](int map) { return DataManager::getInstance()->getDataMap(map)->getImgGround(); };
+    for (int map : {2, 3, 4}) {
+        CrossPlatform::setBoolForKey("InfoTower" + std::to_string(map), false);
+        game()->enterMap(map);
+        headless.step();
+        ASSERT_NE(cache->findTexture(ground(map)), nullptr) << "map " << map;
+        game()->clearMap();
+    }
+    EXPECT_EQ(cache->findTexture(ground(2)), nullptr);
+    EXPECT_EQ(cache->findTexture(ground(3)), nullptr);
+    EXPECT_NE(cache->findTexture(ground(4)), nullptr);
 }
 
 // --- the end of a battle -------------------------------------------------------------------
