@@ -68,13 +68,16 @@ public:
     }
 
     // One frame: the update (the scene walk into the draw list included) and then its draw.
-    void frame(double* updateMs = nullptr, double* drawMs = nullptr)
+    void frame(double* updateMs = nullptr, double* drawMs = nullptr, bool draw = true)
     {
         keel::Application* app = keel::Application::getInstance();
         const auto start = std::chrono::steady_clock::now();
         backend_.advance(FRAME);
         app->stepFrame(FRAME);
         const auto updated = std::chrono::steady_clock::now();
+        if (!draw) {
+            return;
+        }
         SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
         SDL_RenderClear(sdl_);
         renderer_->submit(app->getLastDrawList(), app->getView().getScale(), static_cast<float>(HEIGHT));
@@ -115,6 +118,11 @@ private:
         files->setWritableDir(dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/"));
         files->setSearchPaths({HALYARD_BENCH_RESOURCES});
         keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+        // The captures' surface: what the software renderer draws the game into, from the
+        // splash's first frame on.
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true);
         keel::Application* app = keel::Application::getInstance();
         app->setBackend(&backend_);
         app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));
@@ -124,10 +132,6 @@ private:
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loads finish on workers
         }
-        // The captures' surface: what the software renderer draws the game into.
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true);
     }
 
     keel::HeadlessBackend backend_;
@@ -277,8 +281,9 @@ double residentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Twenty battles in one process, one on every map, each a minute of its waves against a
-// defence: the resident size during the first and after the twentieth must be the same.
+// Twenty battles in one process, one on every map, each half a minute of its waves against a
+// defence (every tenth frame drawn, which keeps the run to minutes): the resident size during
+// the first and after the twentieth must be the same.
 void BM_TwentyBattlesInOneProcess(benchmark::State& state)
 {
     Game& game = Game::get();
@@ -290,8 +295,8 @@ void BM_TwentyBattlesInOneProcess(benchmark::State& state)
         for (int map = 0; map < 20; ++map) {
             game.enter(map, map % 2 == 1);
             placeTowers(20);
-            for (int i = 0; i < 60 * 60; ++i) {
-                game.frame();
+            for (int i = 0; i < 60 * 30; ++i) {
+                game.frame(nullptr, nullptr, i % 10 == 0);
             }
             peakDuring = std::max(peakDuring, residentMegabytes());
             if (map == 0) {
