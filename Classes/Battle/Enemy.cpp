@@ -380,3 +380,27 @@ void Enemy::cleanAll()
         *effect = nullptr;
     }
 }
+
+namespace battle {
+
+void holdEnemies(const EnemyList& enemies, bool hold)
+{
+    for (const keel::Ref<Enemy>& enemy : enemies) {
+        std::vector<keel::Node*> nodes = {enemy->effFire.get(), enemy->effCold.get(), enemy->effLightning.get()};
+        nodes.push_back(enemy->animationEnemy);
+        for (keel::Node* node : nodes) {
+            if (node == nullptr) {
+                continue;
+            }
+            // The engine's own pause, which suspends: the sheet's pause() stops its loop instead.
+            // An action the node runs while held (a new animation speed) starts held.
+            if (hold) {
+                node->keel::Node::pause();
+            } else {
+                node->resume();
+            }
+        }
+    }
+}
+
+}  // namespace battle

@@ -105,3 +105,13 @@ protected:
 
 // The enemies a tower looks at, as counted references.
 using EnemyList = std::vector<keel::Ref<Enemy>>;
+
+namespace battle {
+
+// Holds, or lets go, what moves on the enemies by itself — the walking animation and the burning,
+// chill and electric effects, attached or not — so that a battle that is not being played stands
+// still and goes on where it stopped. The path movement is held by its speed instead. Holding or
+// letting go twice is harmless.
+void holdEnemies(const EnemyList& enemies, bool hold);
+
+}  // namespace battle

@@ -284,6 +284,7 @@ void ObjectManager::updateState(GameState state)
     for (const keel::Ref<Enemy>& enemy : listEnemy) {
         enemy->setSpeed(playing ? enemy->getSpeed() : 0.0F);
     }
+    battle::holdEnemies(listEnemy, !playing);
     // What the towers fired stands still with the enemies: bullets, rockets and their barrel
     // delays, the fire and ice splashes on their way, the streams and the explosions.
     battle::holdBattleEffects(listTower, !playing);

@@ -93,13 +93,14 @@ protected:
         write(file, std::move(p), content);
     }
 
-    void writeEnemy(int kind, EnemyType type, float speed, float health, int money) const
+    // `frames` walking frames "Enemy0_0.png", "Enemy0_1.png", …
+    void writeEnemy(int kind, EnemyType type, float speed, float health, int money, int frames = 1) const
     {
         keel::ValueMap e;
         e["Type"] = keel::Value(static_cast<int>(type));
         e["Speed"] = keel::Value(speed);
         e["Health"] = keel::Value(health);
-        e["NumFrame"] = keel::Value(1);
+        e["NumFrame"] = keel::Value(frames);
         e["OffsetY"] = keel::Value(0.0F);
         e["Money"] = keel::Value(money);
         e["Img"] = keel::Value("Enemy0_");

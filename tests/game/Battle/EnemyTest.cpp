@@ -405,6 +405,96 @@ TEST_F(EnemyTest, TheElectricEffectShowsForHalfASecond)
     EXPECT_EQ(enemy->effLightning->getParent(), nullptr);
 }
 
+// --- a battle that is not being played ------------------------------------------------------
+
+// A walker of two frames of different widths, burning, chilled and struck, so that each thing
+// that moves on it by itself can be seen to move or to stand still.
+class EnemyHoldTest : public EnemyTest {
+protected:
+    static constexpr int TWO_FRAMES = 32;
+
+    struct Look {
+        std::vector<float> widths;  // the walking frame's width, frame by frame
+        std::vector<float> ages;    // the burning, chill and electric effects' ages, at the end
+    };
+
+    Enemy* burningWalker()
+    {
+        writeEnemy(TWO_FRAMES, EnemyType::LAND, 1.0F, 1000.0F, 7, 2);
+        writePicture("Enemy0_1.png", 24, 30);
+        enterWith(5, straightPath(50));
+        Enemy* enemy = walk(TWO_FRAMES);
+        if (enemy == nullptr) {
+            return nullptr;
+        }
+        enemy->timeFire = 100.0F;
+        enemy->setSpeedAffect(0.3F);
+        enemy->setEffLightningVisible(true);
+        headless.step(3);
+        return enemy;
+    }
+
+    // Steps `frames` frames one at a time, noting what the enemy shows.
+    Look watch(const Enemy* enemy, int frames)
+    {
+        Look look;
+        for (int frame = 0; frame < frames; ++frame) {
+            headless.step();
+            look.widths.push_back(enemy->animationEnemy->getTextureRect().size.width);
+        }
+        for (const keel::ParticleSystem* effect :
+             {enemy->effFire.get(), enemy->effCold.get(), enemy->effLightning.get()}) {
+            look.ages.push_back(effect->getParent() == enemy ? effect->getElapsed() : -1.0F);
+        }
+        return look;
+    }
+
+    static bool stillFrame(const Look& look)
+    {
+        return std::all_of(look.widths.begin(), look.widths.end(), [&](float w) { return w == look.widths.front(); });
+    }
+};
+
+class EnemyHoldStateTest : public EnemyHoldTest, public ::testing::WithParamInterface<GameState> {};
+
+// Paused for a dialog, the enemies stand still: their walk and their effects with them, also when
+// the battle speed changes meanwhile (which restarts the walking loop); both go on when play
+// resumes. A battle that ends holds them too.
+TEST_P(EnemyHoldStateTest, AnEnemyOfABattleNotBeingPlayedHoldsItsWalkAndItsEffects)
+{
+    Enemy* enemy = burningWalker();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(enemy->animationEnemy, nullptr);
+    ASSERT_TRUE(enemy->effFire && enemy->effCold && enemy->effLightning);
+    ASSERT_FALSE(stillFrame(watch(enemy, 8))) << "the walk does not animate while playing";
+
+    game()->setState(GetParam());
+    const Look before = watch(enemy, 1);
+    const Look held = watch(enemy, 30);
+    objects()->changeSpeed(true);
+    const Look faster = watch(enemy, 30);
+    EXPECT_TRUE(stillFrame(held)) << "the walk animated while held";
+    EXPECT_TRUE(stillFrame(faster)) << "a new battle speed set the held walk going";
+    EXPECT_EQ(held.widths.front(), before.widths.front());
+    EXPECT_EQ(held.ages, before.ages);
+    EXPECT_EQ(faster.ages, before.ages);
+    EXPECT_EQ(std::count(held.ages.begin(), held.ages.end(), -1.0F), 0) << "an effect went while held";
+    if (GetParam() != GameState::PAUSED) {
+        return;
+    }
+    game()->setState(GameState::PLAYING);
+    const Look resumed = watch(enemy, 12);
+    EXPECT_FALSE(stillFrame(resumed)) << "the walk stayed still after play resumed";
+    for (size_t i = 0; i < resumed.ages.size(); ++i) {
+        EXPECT_GT(resumed.ages[i], before.ages[i]) << "effect " << i << " stayed still after play resumed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EnemyHoldStateTest, ::testing::Values(GameState::PAUSED, GameState::LOSE),
+                         [](const ::testing::TestParamInfo<GameState>& param) {
+                             return param.param == GameState::PAUSED ? "Paused" : "Lost";
+                         });
+
 // --- removal --------------------------------------------------------------------------------
 
 TEST_F(EnemyTest, ARemovedEnemyIsClearedAndIgnoresFramesAndDeath)
