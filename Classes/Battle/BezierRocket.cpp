@@ -7,6 +7,7 @@
 #include "Battle/TowerShots.h"
 #include "Data/DataTower.h"
 #include "scene/Node.h"
+#include "scene/ParticleSystem.h"
 
 keel::Ref<BezierRocket> BezierRocket::create(float duration, const keel::BezierConfig& config)
 {
@@ -25,6 +26,13 @@ void BezierRocket::update(float t)
             const float extra = battle::flightTime(here.distance(next->getPosition()),
                                                    tower->dataTower->getBulletSpeed(), tower->getSpeedRatio());
             setDuration(getDuration() + extra);
+            // The tail was set going for the first flight's time: it smokes for the longer one.
+            for (const keel::Ref<keel::Node>& child : target_->getChildren()) {
+                if (auto* tail = dynamic_cast<keel::ParticleSystem*>(child.get());
+                    tail != nullptr && tail->getDuration() != keel::ParticleSystem::DURATION_INFINITY) {
+                    tail->setDuration(tail->getDuration() + extra);
+                }
+            }
             enemyTarget = next;
             setAbsoluteEndPosition(next->getPosition());
         }

@@ -2,7 +2,7 @@
 // which turns the rocket to face its way. When the enemy is gone it asks its tower for the enemy
 // nearest the tower and, if the rocket is still 20 units or more from the end, bends towards that
 // one and flies longer (the elapsed time stays, so the rocket goes on from an earlier point of the
-// new curve). Otherwise it flies on to the old end.
+// new curve), its tail smoking as much longer. Otherwise it flies on to the old end.
 //
 // Ownership: the move holds counted references to its enemy and to its tower, so both stay valid
 // to be asked while it flies. A removed enemy is only asked `isDead`. A tower that has been sold

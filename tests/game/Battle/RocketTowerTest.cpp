@@ -275,7 +275,18 @@ TEST_P(RocketTowerLossTest, ARocketWhoseEnemyDiesTurnsToTheEnemyNearestTheTowerO
         EXPECT_FLOAT_EQ(flight->getDuration(), duration);
         EXPECT_EQ(flight->getAbsoluteConfig().endPosition, lastEnd);
     }
-    ASSERT_TRUE(stepUntilGone(image));
+    // The tail smokes for the whole flight, a lengthened one too (its last frame aside, where the
+    // two clocks may round apart).
+    const keel::Ref<keel::ParticleSystem> tail(dynamic_cast<keel::ParticleSystem*>(image->getChildren().front().get()));
+    ASSERT_NE(tail, nullptr);
+    EXPECT_FLOAT_EQ(tail->getDuration(), flight->getDuration());
+    int smokeless = 0;
+    for (int frame = 0; frame < 1200 && image->getParent() != nullptr; ++frame) {
+        smokeless += tail->isActive() || flight->getElapsed() >= flight->getDuration() - FRAME ? 0 : 1;
+        headless.step();
+    }
+    ASSERT_EQ(image->getParent(), nullptr);
+    EXPECT_EQ(smokeless, 0) << "frames of the flight without smoke";
     ASSERT_EQ(effects(ROCKET_EXPLOSION).size(), 1U);
     const keel::Vec2 blast = effects(ROCKET_EXPLOSION).front()->getPosition();
     if (loss == Loss::FAR_FROM_END) {
