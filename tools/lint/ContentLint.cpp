@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -37,6 +38,12 @@ constexpr int MIN_TOWER_SPOTS = 40;
 constexpr float BRIDGE_REACH = 8.0F;
 // A path's last point this close to another path (in cells) lies on it.
 constexpr float JOIN_REACH = 1.0F;
+// The enemies of one release start together at a path's first waypoint on lanes one cell apart
+// (beyond five they share lanes): an enemy whose picture is this many cells across or more covers
+// most of its neighbours', so two of them released together walk the whole path as one heap.
+constexpr float LARGE_ENEMY_CELLS = 5.0F;
+// Pixels of a cell at the design width (1280 across 128 cells), the scale the pictures are drawn at.
+constexpr float CELL_PIXELS = 10.0F;
 
 // A number the game can use: "nan" and "inf" parse as reals but mean nothing in the data.
 bool isNumber(const Value& v)
@@ -54,6 +61,28 @@ std::string number(double v)
     std::ostringstream out;
     out << v;
     return out.str();
+}
+
+// Cells across the first walking frame of an enemy kind, from the kind's own sheet (what the battle
+// loads); 0 when the sheet or the frame is not there, which the picture lint reports.
+float enemyCells(int kind, const std::string& img)
+{
+    keel::Files* files = keel::Files::getInstance();
+    const std::string file = "PackContent/Enemy" + std::to_string(kind) + ".plist";
+    if (!files->exists(file)) {
+        return 0.0F;
+    }
+    const Value sheet = files->readPlist(file);
+    const Value& frame = sheet["frames"][img + "0.png"];
+    if (frame["sourceSize"].getType() != Value::Type::STRING) {
+        return 0.0F;
+    }
+    std::istringstream in(frame["sourceSize"].asString());
+    char c = 0;
+    float width = 0;
+    float height = 0;
+    in >> c >> width >> c >> height;
+    return in ? std::max(width, height) / CELL_PIXELS : 0.0F;
 }
 
 // The tower kinds a map offers: each map brings the towers in the order the game introduces
@@ -302,7 +331,8 @@ void ContentLint::checkEnemies()
         const DataEnemy record(kind, static_cast<EnemyType>(type), d.at("Speed").asFloat(), d.at("Health").asFloat(),
                                d.at("NumFrame").asInt(), d.at("OffsetY").asFloat(), d.at("Money").asInt(),
                                d.at("Img").asString());
-        enemies_.emplace_back(kind, Enemy{type == 1, record.getHealth(false)});
+        enemies_.emplace_back(kind,
+                              Enemy{type == 1, record.getHealth(false), enemyCells(kind, d.at("Img").asString())});
     }
     if (kinds.size() < static_cast<size_t>(MIN_ENEMY_KINDS) || !anyLand || !anyAir) {
         report("Config/Enemy", "-",
@@ -693,6 +723,7 @@ void ContentLint::checkMap(int map)
             if (packs.empty()) {
                 report(waveFile, where + ".ArrPack", "a turn needs at least one pack");
             }
+            std::map<int, int> largeOnPath;  // large enemies of one release, by path
             for (size_t k = 0; k < packs.size(); ++k) {
                 const std::string at = where + ".ArrPack[" + std::to_string(k) + "]";
                 const Value& pack = packs[k];
@@ -726,6 +757,14 @@ void ContentLint::checkMap(int map)
                            "air enemy kind " + number(idEnemy) + " on a map without the rocket tower");
                 }
                 strength += static_cast<double>(std::max(repeat, 0)) * num * enemy->second.normalHealth;
+                if (enemy->second.cells >= LARGE_ENEMY_CELLS && (largeOnPath[idPath] += num) > 1) {
+                    report(waveFile, at + ".Num",
+                           "releases " + number(largeOnPath[idPath]) + " large enemies together on path " +
+                               number(idPath) + " (kind " + number(idEnemy) + " is " + number(enemy->second.cells) +
+                               " cells across, " + number(LARGE_ENEMY_CELLS) +
+                               " or more is large): they walk the whole path on top of one another; release them one "
+                               "at a time");
+                }
             }
         }
         // Difficulty rises: every wave is harder than the one before it (a repeat is no rise).

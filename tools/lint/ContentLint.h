@@ -34,10 +34,11 @@ private:
     std::string resourcesDir_;
     std::vector<std::string> codeFolders_;
     std::vector<std::string> violations_;
-    // Per enemy kind: exists, is air, normal-mode health.
+    // Per enemy kind: exists, is air, normal-mode health, picture size.
     struct Enemy {
         bool air = false;
         float normalHealth = 0;
+        float cells = 0;  // across its picture; 0 when unknown
     };
     std::vector<std::pair<int, Enemy>> enemies_;
     // Build cost, footprint and range of level 0 per tower kind (0 when unknown).

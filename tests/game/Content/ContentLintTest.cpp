@@ -154,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"waypoint-width-missing", "Config/Map/Map4/map4.plist: ArrPath[0][1].Width: a waypoint needs a number"},
         Fault{"turn-repeat-zero", "Config/Map/Map2/wave2_1.plist: ArrTurn[0].Repeat: every turn must repeat"},
         Fault{"air-without-rocket", "Config/Map/Map0/wave0_1.plist: ArrTurn[0].ArrPack[1].IdEnemy: air enemy kind 3"},
+        Fault{"pack-large-together",
+              "Config/Map/Map14/wave14_0.plist: ArrTurn[0].ArrPack[0].Num: releases 2 large enemies together on path 0 "
+              "(kind 9 is 6.8 cells across"},
+        Fault{"pack-large-mixed",
+              "Config/Map/Map14/wave14_0.plist: ArrTurn[0].ArrPack[1].Num: releases 2 large enemies together on path 0 "
+              "(kind 11 is 8.4 cells across"},
         Fault{"wave-weaker", "Config/Map/Map4/wave4_5.plist: ArrTurn: wave is not harder"},
         Fault{"wave-repeated", "Config/Map/Map11/wave11_3.plist: ArrTurn: wave is not harder"},
         Fault{"map-not-harder", "Config/Map/Map1/map1.plist: NumWave: the hardest wave"},
