@@ -266,7 +266,7 @@ void GUIControl::addTowerButton(size_t index)
             button->addChild(cost);
         }
     } else {
-        keel::log("GUIControl: no tower %d", kind);
+        keel::log("GUIControl: no tower %d (\"%s\")", kind, DataManager::towerFileName(kind, 0).c_str());
     }
     listBtnTower.emplace_back(button);
 }

@@ -91,7 +91,8 @@ void GUIGunInfo::updateInfo()
         const DataTower* record = DataManager::getInstance()->getDataTower(t, level);
         if (record == nullptr) {
             // Every introduced kind has five levels; a missing one leaves its place empty.
-            keel::log("GUIGunInfo: no tower %d level %d", t, level);
+            keel::log("GUIGunInfo: no tower %d level %d (\"%s\")", t, level,
+                      DataManager::towerFileName(t, level).c_str());
             continue;
         }
         if (level == 0) {

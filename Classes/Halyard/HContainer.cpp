@@ -50,7 +50,11 @@ HLabel* HContainer::addLabel(const char* text, int tag, const char* fontFile)
     keel::Ref<HLabel> label = HLabel::createWithBMFont(text != nullptr ? text : "", fontFile != nullptr ? fontFile : "",
                                                        keel::TextHAlignment::LEFT, 0, keel::Vec2());
     if (!label) {
-        return nullptr;  // the font reader logged the file
+        // The font cannot be used (its reader has logged the file): a label that draws no glyphs
+        // stands in, so every screen still gets the label it places and updates.
+        label = keel::Ref<HLabel>(new HLabel(keel::TextHAlignment::LEFT, keel::TextVAlignment::TOP));
+        label->init();
+        label->setString(text != nullptr ? text : "");
     }
     label->tag = tag;
     addChild(label, 0);

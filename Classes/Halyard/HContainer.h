@@ -37,7 +37,8 @@ public:
 
     // --- components: each add… makes, tags, attaches and lists the component, and returns it
     // (owned by the container). Null only when the component cannot be made at all.
-    // A label on the bitmap font, left-aligned, unwrapped; null when the font cannot be used.
+    // A label on the bitmap font, left-aligned, unwrapped; one that draws no glyphs when the font
+    // cannot be used (its reader logs the file).
     HLabel* addLabel(const char* text, int tag, const char* fontFile);
     // From the sprite-frame cache, else the file; a missing picture gives an empty image.
     HImage* addImage(const char* name, int tag);

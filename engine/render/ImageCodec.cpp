@@ -94,7 +94,8 @@ void onJpegError(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-// Warnings (a corrupt but readable stream) stay quiet; errors end the decode.
+// Warnings (a corrupt but readable stream, such as one cut short) are counted by the library and
+// reported once after the decode; errors end it.
 void onJpegMessage(j_common_ptr /*info*/) {}
 
 }  // namespace
@@ -151,6 +152,11 @@ Image ImageCodec::decodeJpeg(const uint8_t* data, size_t size, const std::string
         }
     }
     jpeg_finish_decompress(&info);
+    if (error.manager.num_warnings > 0) {
+        // Still a picture (what could not be read stays grey), but a file the player's copy damaged.
+        log("ImageCodec: \"%s\" is a damaged JPEG, shown as far as it reads (%ld warnings)", name.c_str(),
+            error.manager.num_warnings);
+    }
     jpeg_destroy_decompress(&info);
     return image;
 }

@@ -242,7 +242,10 @@ bool ParticleSystem::init(const ValueMap& dict, const std::string& source, const
         texture_ = decodeEmbeddedTexture(embedded, source);
     }
     if (!texture_) {
-        log("ParticleSystem: \"%s\" has no usable texture; particles are drawn as squares", source.c_str());
+        // The picture is named too, so a texture file gone or damaged shows by its own name.
+        const std::string picture = textureName.empty() ? std::string() : " (\"" + folder + textureName + "\")";
+        log("ParticleSystem: \"%s\" has no usable texture%s; particles are drawn as squares", source.c_str(),
+            picture.c_str());
     }
     return true;
 }

@@ -197,6 +197,20 @@ TEST(ImageCodecTest, DamagedOrForeignDataGivesNoImageAndNamesTheFile)
     }
 }
 
+// A JPEG cut short still decodes (the rest of the picture stays grey), but says so, naming it;
+// a whole one decodes without a word.
+TEST(ImageCodecTest, AJpegCutShortIsShownAndNamed)
+{
+    const std::vector<uint8_t> jpeg = encodeJpeg(64, 64, 200, 40, 40);
+    for (const bool whole : {true, false}) {
+        const std::vector<uint8_t> bytes(jpeg.begin(), whole ? jpeg.end() : jpeg.end() - 60);
+        LogCapture log;
+        const Image image = ImageCodec::decode(bytes.data(), bytes.size(), "cut.jpg");
+        ASSERT_TRUE(image.isValid()) << whole;
+        EXPECT_EQ(log.count("cut.jpg"), whole ? 0U : 1U);
+    }
+}
+
 TEST(ImageCodecTest, DeclaredSizesBeyondTheLimitsAreRefusedBeforeDecoding)
 {
     const struct Case {

@@ -598,10 +598,19 @@ TEST_F(HContainerTest, ComponentsAreTaggedChildrenInTheOrderAdded)
     }
 }
 
-TEST_F(HContainerTest, AMissingFontGivesNoLabel)
+// A screen places and updates the labels it adds: with the font gone (a damaged install) it
+// still gets one, listed and tagged, that keeps its text and draws nothing.
+TEST_F(HContainerTest, AMissingFontGivesALabelThatDrawsNothing)
 {
-    EXPECT_EQ(container->addLabel("AB", 1, "fonts/none.fnt"), nullptr);
-    EXPECT_TRUE(container->getLabels().empty());
+    HLabel* label = container->addLabel("AB", 1, "fonts/none.fnt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->tag, 1);
+    EXPECT_EQ(label->getParent(), container.get());
+    ASSERT_EQ(container->getLabels().size(), 1U);
+    EXPECT_EQ(container->getLabels().front().get(), label);
+    EXPECT_EQ(label->getString(), "AB");
+    label->setString("ABC");
+    EXPECT_EQ(label->getContentSize().width, 0.0F);
     EXPECT_TRUE(headless.log().contains("fonts/none.fnt"));
 }
 
