@@ -31,7 +31,7 @@ public:
     bool showUnityVideoAds(const std::string& /*zone*/) override { return false; }
     void logGoogleAnalytic(const std::string& /*c*/, const std::string& /*a*/, const std::string& /*l*/) override {}
     void shareScore(const std::string& /*m*/, const std::string& /*l*/, const std::string& /*p*/) override {}
-    void showLeaderboard() override {}
+    bool showLeaderboard() override { return false; }
     void reportScore(int /*score*/) override {}
     void openLink(const std::string& /*url*/) override {}
     void sendMail(const std::string& /*r*/, const std::string& /*s*/, const std::string& /*b*/) override {}
