@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -69,7 +70,7 @@ constexpr float ICE_WORTH = 0.8F;
 // damage for each share of the coming waves' health that flies.
 constexpr float AIR_MARGIN = 1.3F;
 // The waves after this one that count for the choice of towers and of their paths.
-constexpr int AIR_LOOKAHEAD = 3;
+constexpr int WAVES_AHEAD = 3;
 // What a path counts for that none of those waves walks (1: a path the waves share evenly).
 constexpr double PATH_FLOOR = 0.25;
 // Towers built before upgrades count as much: this many, one more a wave, and one for every
@@ -126,6 +127,29 @@ float damagePerSecond(const DataTower* tower)
     // A flame burns its health every frame (60 a second) while it lasts, and it is renewed.
     const float burning = tower->getAffectFireTime() > 0.0F ? tower->getAffectFireHealth() * 60.0F : 0.0F;
     return perSecond + burning;
+}
+
+// Every pack of the battle's current wave and the WAVES_AHEAD after it, with its enemy and the
+// health it brings in all (in the battle's mode).
+void forEachComingPack(const std::function<void(const DataPack&, const DataEnemy&, double)>& visit)
+{
+    ObjectManager* battle = ObjectManager::getInstance();
+    DataManager* data = DataManager::getInstance();
+    for (int wave = std::max(0, battle->getIdWave()); wave <= battle->getIdWave() + WAVES_AHEAD; ++wave) {
+        const DataWave* record = data->getDataWave(battle->getIdMap(), wave);
+        if (record == nullptr) {
+            continue;
+        }
+        for (const auto& turn : record->getListTurn()) {
+            for (const auto& pack : turn->getListPack()) {
+                const DataEnemy* enemy = data->getDataEnemy(pack->getIdEnemy());
+                if (enemy != nullptr) {
+                    visit(*pack, *enemy,
+                          static_cast<double>(enemy->getHealth()) * pack->getNum() * std::max(1, turn->getRepeat()));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -321,31 +345,17 @@ void AutoPlayer::samplePaths()
 
 void AutoPlayer::weighPaths()
 {
-    ObjectManager* battle = ObjectManager::getInstance();
-    DataManager* data = DataManager::getInstance();
-    loadWave_ = battle->getIdWave();
+    loadWave_ = ObjectManager::getInstance()->getIdWave();
     // The health of this wave and the next ones on each path.
     std::vector<double> health(pathLoad_.size(), 0.0);
     double all = 0.0;
-    for (int wave = std::max(0, loadWave_); wave <= loadWave_ + AIR_LOOKAHEAD; ++wave) {
-        const DataWave* record = data->getDataWave(battle->getIdMap(), wave);
-        if (record == nullptr) {
-            continue;
+    forEachComingPack([&](const DataPack& pack, const DataEnemy&, double amount) {
+        const auto path = static_cast<size_t>(pack.getIdPath());
+        if (pack.getIdPath() >= 0 && path < health.size()) {
+            health[path] += amount;
+            all += amount;
         }
-        for (const auto& turn : record->getListTurn()) {
-            for (const auto& pack : turn->getListPack()) {
-                const DataEnemy* enemy = data->getDataEnemy(pack->getIdEnemy());
-                const auto path = static_cast<size_t>(pack->getIdPath());
-                if (enemy == nullptr || pack->getIdPath() < 0 || path >= health.size()) {
-                    continue;
-                }
-                const double amount =
-                    static_cast<double>(enemy->getHealth()) * pack->getNum() * std::max(1, turn->getRepeat());
-                health[path] += amount;
-                all += amount;
-            }
-        }
-    }
+    });
     if (all <= 0.0) {
         return;
     }
@@ -451,29 +461,12 @@ float AutoPlayer::strongestDamage() const
 
 float AutoPlayer::airShare() const
 {
-    ObjectManager* battle = ObjectManager::getInstance();
-    DataManager* data = DataManager::getInstance();
-    // This wave and the next two: the share of their health that flies.
     double air = 0.0;
     double all = 0.0;
-    for (int wave = std::max(0, battle->getIdWave()); wave <= battle->getIdWave() + AIR_LOOKAHEAD; ++wave) {
-        const DataWave* record = data->getDataWave(battle->getIdMap(), wave);
-        if (record == nullptr) {
-            continue;
-        }
-        for (const auto& turn : record->getListTurn()) {
-            for (const auto& pack : turn->getListPack()) {
-                const DataEnemy* enemy = data->getDataEnemy(pack->getIdEnemy());
-                if (enemy == nullptr) {
-                    continue;
-                }
-                const double health =
-                    static_cast<double>(enemy->getHealth()) * pack->getNum() * std::max(1, turn->getRepeat());
-                all += health;
-                air += enemy->getType() == EnemyType::AIR ? health : 0.0;
-            }
-        }
-    }
+    forEachComingPack([&](const DataPack&, const DataEnemy& enemy, double health) {
+        all += health;
+        air += enemy.getType() == EnemyType::AIR ? health : 0.0;
+    });
     return all > 0.0 ? static_cast<float>(air / all) : 0.0F;
 }
 
