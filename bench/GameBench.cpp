@@ -18,9 +18,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include "AppDelegate.h"
+#include "AutoPlayer.h"
 #include "Battle/Enemy.h"
 #include "Battle/ObjectManager.h"
 #include "Battle/Tower.h"
@@ -269,16 +269,7 @@ BENCHMARK(BM_EnemiesOnScreen)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)
 
 double residentMegabytes()
 {
-    long pages = 0;
-    long resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm != nullptr) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return AutoPlayer::residentMegabytes();
 }
 
 // Twenty battles in one process, one on every map, each half a minute of its waves against a

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 #include "AppDelegate.h"
 #include "Battle/ObjectManager.h"
@@ -22,6 +25,7 @@
 #include "Data/DataTower.h"
 #include "Data/DataTurn.h"
 #include "Data/DataWave.h"
+#include "GUI/ContainerWorldMap.h"
 #include "GUI/GUIBackground.h"
 #include "GUI/GUIControl.h"
 #include "GUI/GUIGunInfo.h"
@@ -38,6 +42,8 @@
 #include "Game/GameManager.h"
 #include "Game/GameState.h"
 #include "Game/GameUtility.h"
+#include "Halyard/HBaseGUI.h"
+#include "Halyard/HImage.h"
 #include "Halyard/HLabel.h"
 #include "Halyard/HLayer.h"
 #include "Halyard/HLayerMgr.h"
@@ -207,6 +213,16 @@ void AutoPlayer::onWorldMap()
     GUIMapInfo* info = GUIManager::getInstance()->guiMapInfo;
     // The bar names the map it offers (numbered from 1, as the player reads it).
     const std::string offered = info->getLabels().empty() ? "" : info->getLabels().front()->getString();
+    if (offered != std::to_string(map_ + 1) && !nodeTapped_) {
+        // Another map is offered (the highest open one): the map's node on the world map is touched.
+        nodeTapped_ = true;
+        for (const auto& container : GUIManager::getInstance()->guiWorldMap->getContainers()) {
+            if (const HImage* node = container->getImage(ContainerWorldMap::TAG_NODE + map_)) {
+                tap(onScreen(node));
+                return;
+            }
+        }
+    }
     if (offered != std::to_string(map_ + 1)) {
         keel::log("autoplay: the world map offers map \"%s\", not %d", offered.c_str(), map_ + 1);
         finish(false);
@@ -228,11 +244,15 @@ void AutoPlayer::inBattle(float dt)
         result_.startHealth = hud->getHealth();
         startMoney_ = hud->getMoney();
         result_.waves = hud->numWave;
+        result_.map = ObjectManager::getInstance()->getIdMap();
         // The battle opens with a zoom of the battlefield: spots are judged once it stands.
         settleTime_ = 3.2F;
     }
     result_.health = hud->getHealth();
     result_.wave = hud->curWave;
+    if (toLose_) {
+        return;  // nothing built: the waves walk through to the loss
+    }
     if (dragFrame_ >= 0) {
         continueDrag();
         return;
@@ -662,47 +682,184 @@ std::string AutoPlayer::describe() const
     return line;
 }
 
+namespace {
+
+// The game booted headless for the autoplayer on a fresh, temporary data folder with every map
+// up to `open` open, as after winning the ones before it; nothing of the player's progress is
+// read or changed. The folder goes with it.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(int open)
+    {
+        folder_ = (std::filesystem::temp_directory_path() / "halyard-autoplay-XXXXXX").string();
+        if (mkdtemp(folder_.data()) == nullptr) {
+            std::fprintf(stderr, "halyard: no temporary data folder for the autoplayer\n");
+            folder_.clear();
+            return;
+        }
+        keel::Files::getInstance()->setWritableDir(folder_);
+        CrossPlatform::setIntForKey("Level", open);
+        keel::Application* app = keel::Application::getInstance();
+        app->setDelegate(&delegate_);
+        app->setBackend(&backend_);
+        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+        launched_ = app->launch("Halyard", keel::Size(1280, 720));
+        if (!launched_) {
+            std::fprintf(stderr, "halyard: the game did not start for the autoplayer\n");
+        }
+    }
+    ~HeadlessGame()
+    {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // 2 without a data folder, 3 when the game did not start, else 0.
+    int failure() const { return folder_.empty() ? 2 : !launched_ ? 3 : 0; }
+
+    // One frame, the player's touches sent before it.
+    void frame(AutoPlayer* player)
+    {
+        keel::Application* app = keel::Application::getInstance();
+        const auto dt = static_cast<float>(app->getAnimationInterval());
+        if (player != nullptr) {
+            player->step(dt);
+        }
+        backend_.advance(dt);
+        app->stepFrame(dt);
+        GUIManager* gui = GUIManager::getInstance();
+        if (gui->guiSplash->isShown() || gui->guiLoadingMap->isShown()) {
+            // Pictures load in the background meanwhile; let them have the processor.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // The battle played to its end; an hour of game time at most (a battle that never ends is a
+    // finding, not a hang). False when it did not end.
+    bool play(AutoPlayer& player)
+    {
+        const long limit = 60L * 60L * 60L;
+        keel::Application* app = keel::Application::getInstance();
+        for (long i = 0; i < limit && !player.getResult().over && !app->isQuitRequested(); ++i) {
+            frame(&player);
+        }
+        return player.getResult().over;
+    }
+
+    // Frames until `done` holds, at most `frames` of them.
+    template <typename Done>
+    bool until(Done done, int frames)
+    {
+        for (int i = 0; i < frames && !done(); ++i) {
+            frame(nullptr);
+        }
+        return done();
+    }
+
+private:
+    std::string folder_;
+    bool launched_ = false;
+    AppDelegate delegate_;
+    keel::HeadlessBackend backend_;
+};
+
+}  // namespace
+
+double AutoPlayer::residentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 int AutoPlayer::playHeadless(int map, bool hard)
 {
-    // A fresh data folder of its own: nothing of the player's progress is read or changed.
-    std::string folder = (std::filesystem::temp_directory_path() / "halyard-autoplay-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        std::fprintf(stderr, "halyard: no temporary data folder for the autoplayer\n");
-        return 2;
+    HeadlessGame game(map);
+    if (game.failure() != 0) {
+        return game.failure();
     }
-    keel::Files::getInstance()->setWritableDir(folder);
-    // Every map up to MAP open, as after winning the ones before it.
-    CrossPlatform::setIntForKey("Level", map);
+    AutoPlayer player(map, hard);
+    game.play(player);
+    std::printf("%s\n", player.describe().c_str());
+    std::fflush(stdout);
+    return !player.getResult().over ? 3 : player.getResult().win ? 0 : 1;
+}
 
-    keel::Application* app = keel::Application::getInstance();
-    AppDelegate delegate;
-    keel::HeadlessBackend backend;
-    app->setDelegate(&delegate);
-    app->setBackend(&backend);
-    keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
-    int code = 3;
-    if (app->launch("Halyard", keel::Size(1280, 720))) {
-        AutoPlayer player(map, hard);
-        const auto dt = static_cast<float>(app->getAnimationInterval());
-        // An hour of game time at most: a battle that never ends is a finding, not a hang.
-        const long limit = 60L * 60L * 60L;
-        GUIManager* gui = GUIManager::getInstance();
-        for (long frame = 0; frame < limit && !player.getResult().over && !app->isQuitRequested(); ++frame) {
-            player.step(dt);
-            backend.advance(dt);
-            app->stepFrame(dt);
-            if (gui->guiSplash->isShown() || gui->guiLoadingMap->isShown()) {
-                // Pictures load in the background meanwhile; let them have the processor.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        std::printf("%s\n", player.describe().c_str());
-        std::fflush(stdout);
-        code = !player.getResult().over ? 3 : player.getResult().win ? 0 : 1;
-    } else {
-        std::fprintf(stderr, "halyard: the game did not start for the autoplayer\n");
+int AutoPlayer::soakHeadless(int map, bool hard, int battles)
+{
+    HeadlessGame game(map + SOAK_MAPS - 1);
+    if (game.failure() != 0) {
+        return game.failure();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    GUIManager* gui = GUIManager::getInstance();
+    constexpr int SCREEN_FRAMES = 600;  // a screen comes or goes within ten seconds
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> resident;
+    int code = 0;
+    for (int b = 0; b < battles; ++b) {
+        const SoakBattle& plan = SOAK_CYCLE[static_cast<size_t>(b) % std::size(SOAK_CYCLE)];
+        const int planned = map + plan.mapOffset;
+        AutoPlayer player(planned, hard, !plan.win);
+        if (!game.play(player)) {
+            std::printf("battle %d: %s\n", b + 1, player.describe().c_str());
+            return 3;
+        }
+        const Result& result = player.getResult();
+        resident.push_back(residentMegabytes());
+        std::printf("battle %d: %s, rss %.1f MB\n", b + 1, player.describe().c_str(), resident.back());
+        std::fflush(stdout);
+        if (result.map != planned || result.win != plan.win) {
+            std::printf("battle %d: planned map %d to a %s, played map %d to a %s\n", b + 1, planned,
+                        plan.win ? "win" : "loss", result.map, result.win ? "win" : "loss");
+            code = 1;
+        }
+        if (b + 1 == battles) {
+            break;
+        }
+        // The way to the next battle, by the screen's buttons once they are in.
+        const SoakBattle& next = SOAK_CYCLE[static_cast<size_t>(b + 1) % std::size(SOAK_CYCLE)];
+        game.until([]() { return false; }, 90);
+        HBaseGUI* screen =
+            result.win ? static_cast<HBaseGUI*>(gui->guiWin.get()) : static_cast<HBaseGUI*>(gui->guiLose.get());
+        int button = result.win ? static_cast<int>(GUIWin::TAG_HOME) : static_cast<int>(GUILose::TAG_HOME);
+        bool home = true;
+        if (result.win && next.mapOffset == plan.mapOffset + 1) {
+            button = GUIWin::TAG_NEXT;
+            home = false;
+        } else if (!result.win && next.mapOffset == plan.mapOffset) {
+            button = GUILose::TAG_REPLAY;
+            home = false;
+        }
+        const HImage* image = screen->getImage(button);
+        if (image == nullptr) {
+            std::printf("battle %d: the %s screen has no button %d\n", b + 1, result.win ? "win" : "lose", button);
+            return 3;
+        }
+        tap(onScreen(image));
+        if (!game.until([gui]() { return !gui->guiWin->isShown() && !gui->guiLose->isShown(); }, SCREEN_FRAMES) ||
+            (home && !game.until([gui]() { return gui->guiWorldMap->isShown(); }, SCREEN_FRAMES))) {
+            std::printf("battle %d: the next screen never came after button %d\n", b + 1, button);
+            return 3;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t warm = std::min(resident.size(), static_cast<size_t>(SOAK_WARM_UP)) - 1;
+    std::printf(
+        "soak: %d battles in %.0f s; rss after battle 1 %.1f MB, after battle %zu (warm) %.1f MB, "
+        "after battle %zu (last) %.1f MB; growth since warm-up %+.1f MB\n",
+        battles, seconds, resident.front(), warm + 1, resident[warm], resident.size(), resident.back(),
+        resident.back() - resident[warm]);
+    std::fflush(stdout);
     return code;
 }

@@ -39,12 +39,14 @@ public:
         int waves = 0;
         int towers = 0;    // built
         int upgrades = 0;  // bought
+        int map = -1;      // the map the battle was played on
     };
 
     static constexpr float DECISION_INTERVAL = 0.25F;  // seconds between two purchases considered
     static constexpr int DRAG_FRAMES = 6;              // frames a drag takes from button to spot
 
-    AutoPlayer(int map, bool hard) : map_(map), hard_(hard) {}
+    // toLose: the battle is played to its loss, nothing built (the soak's losses).
+    AutoPlayer(int map, bool hard, bool toLose = false) : map_(map), hard_(hard), toLose_(toLose) {}
 
     // Looks at what is shown and sends the next touches; dt is the coming frame's time.
     void step(float dt);
@@ -57,6 +59,27 @@ public:
     // allows; prints describe() and returns 0 for a win, 1 for a loss, 3 when it never ended.
     static int playHeadless(int map, bool hard);
 
+    // `halyard --autoplay MAP [--hard] --battles N`: N battles back to back in one process, as
+    // a player goes through them — from home, the battle to a win or a loss, then the win or
+    // lose screen's next, replay or home button — over maps MAP to MAP + 2 (SOAK_CYCLE). Prints
+    // each battle's line with the resident memory after it, and at the end the warm-up and last
+    // figures and the growth. Returns 0 when every battle ended as planned, 1 when one did not,
+    // 3 when one never ended or a screen never came.
+    static int soakHeadless(int map, bool hard, int battles);
+
+    struct SoakBattle {
+        int mapOffset;  // from the first map
+        bool win;       // played to a win, else to a loss
+    };
+    // One round of the soak: every way between two battles (next after a win, replay after a
+    // loss, home after either) on three maps.
+    static constexpr SoakBattle SOAK_CYCLE[] = {{0, true}, {1, false}, {1, true}, {0, false}, {2, false}, {2, true}};
+    static constexpr int SOAK_MAPS = 3;
+    // Battles before the memory is taken as warmed up (every map and way seen once).
+    static constexpr int SOAK_WARM_UP = 10;
+    // Resident memory of this process in megabytes, from /proc/self/statm; 0 where it is not known.
+    static double residentMegabytes();
+
 private:
     struct Spot {
         keel::Vec2 map;  // battlefield position (map units)
@@ -64,8 +87,8 @@ private:
         bool reachable = false;  // on the screen, where a finger can drop a tower
     };
 
-    void tap(const keel::Vec2& design);
-    void touch(keel::InputDispatcher::TouchPhase phase, const keel::Vec2& design);
+    static void tap(const keel::Vec2& design);
+    static void touch(keel::InputDispatcher::TouchPhase phase, const keel::Vec2& design);
     void onWorldMap();
     void inBattle(float dt);
     void continueDrag();
@@ -93,10 +116,12 @@ private:
 
     int map_;
     bool hard_;
+    bool toLose_;
     Result result_;
     float untilDecision_ = 0.0F;
     float settleTime_ = 0.0F;  // battle time before the first decision (the opening zoom)
     bool battleSeen_ = false;
+    bool nodeTapped_ = false;  // the map's node on the world map was touched to select it
     int zoomTries_ = 0;
     // The path points enemies walk, in map units, with their weights (bends count double).
     std::vector<keel::Vec2> pathPoints_;

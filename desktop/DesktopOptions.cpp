@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include "AutoPlayer.h"
 #include "io/Files.h"
 
 namespace {
@@ -100,8 +101,8 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
             return options;
         }
         static const std::set<std::string> flags = {"--headless", "--fullscreen", "--exit-at-home", "--hard"};
-        static const std::set<std::string> valued = {"--frames",    "--size", "--capture",
-                                                     "--resources", "--data", "--autoplay"};
+        static const std::set<std::string> valued = {"--frames", "--size",     "--capture", "--resources",
+                                                     "--data",   "--autoplay", "--battles"};
         const bool isFlag = flags.count(arg) != 0;
         const bool isValued = valued.count(arg) != 0;
         if (!isFlag && !isValued) {
@@ -155,6 +156,13 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
                             "\"");
             }
             options.autoplayMap = static_cast<int>(map);
+        } else if (arg == "--battles") {
+            long battles = 0;
+            if (!allDigits(value) || !readWhole(value, 1, MAX_BATTLES, battles)) {
+                return fail("--battles wants a number of battles from 1 to " + std::to_string(MAX_BATTLES) +
+                            ", not \"" + value + "\"");
+            }
+            options.battles = static_cast<int>(battles);
         } else if (arg == "--capture") {
             options.capture = value;
         } else if (arg == "--resources") {
@@ -165,6 +173,13 @@ DesktopOptions DesktopOptions::parse(const std::vector<std::string>& args)
     }
     if (options.hard && options.autoplayMap < 0) {
         return fail("--hard goes with --autoplay MAP");
+    }
+    if (options.battles > 0 && options.autoplayMap < 0) {
+        return fail("--battles goes with --autoplay MAP");
+    }
+    if (options.battles > 0 && options.autoplayMap > MAP_COUNT - AutoPlayer::SOAK_MAPS) {
+        return fail("--battles plays maps MAP to MAP + " + std::to_string(AutoPlayer::SOAK_MAPS - 1) +
+                    ": MAP at most " + std::to_string(MAP_COUNT - AutoPlayer::SOAK_MAPS));
     }
     if (options.autoplayMap >= 0) {
         // The autoplayer plays headless as fast as the machine allows, on a data folder of its own.
@@ -255,6 +270,9 @@ std::string DesktopOptions::usage()
            "  --autoplay MAP    play map MAP (0-19) by itself, headless, through the touches a\n"
            "                    player sends, and print the result (exit 0 for a win)\n"
            "  --hard            with --autoplay: play the map in hard mode\n"
+           "  --battles N       with --autoplay: N battles back to back in one process over\n"
+           "                    maps MAP to MAP+2 (MAP 0-17), won and lost, going on by the\n"
+           "                    win and lose screens' buttons; prints the memory after each\n"
            "  --help            show this and exit\n"
            "  --version         show the version and exit\n"
            "\n"

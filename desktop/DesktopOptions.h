@@ -18,6 +18,7 @@ public:
     static constexpr long MAX_FRAMES = 1000000000L;
     static constexpr int MAX_SIDE = 16384;
     static constexpr int MAP_COUNT = 20;
+    static constexpr int MAX_BATTLES = 100000;
 
     // The arguments after the program's name.
     static DesktopOptions parse(const std::vector<std::string>& args);
@@ -44,4 +45,5 @@ public:
     std::string capture;    // PNG of the last frame, drawn off-screen
     int autoplayMap = -1;   // --autoplay MAP: play that map by itself, headless
     bool hard = false;      // --hard with --autoplay
+    int battles = 0;        // --battles N with --autoplay: the soak, N battles in one process
 };

@@ -40,6 +40,9 @@ int main(int argc, char** argv)
     }
     // The content is read by name from the resources folder; progress and settings go to the data folder.
     keel::Files::getInstance()->addSearchPath(options.resources);
+    if (options.battles > 0) {
+        return AutoPlayer::soakHeadless(options.autoplayMap, options.hard, options.battles);
+    }
     if (options.autoplayMap >= 0) {
         return AutoPlayer::playHeadless(options.autoplayMap, options.hard);
     }

@@ -38,6 +38,11 @@ TEST(DesktopOptions, ReadsEveryFlagAndValue)
     EXPECT_EQ(autoplay.autoplayMap, 19);
     EXPECT_TRUE(autoplay.hard);
     EXPECT_TRUE(autoplay.headless);
+    EXPECT_EQ(autoplay.battles, 0);
+    const DesktopOptions soak = DesktopOptions::parse({"--battles", "100", "--autoplay", "17"});
+    ASSERT_EQ(soak.action, DesktopOptions::Action::RUN) << soak.error;
+    EXPECT_EQ(soak.battles, 100);
+    EXPECT_EQ(soak.autoplayMap, 17);
 
     const DesktopOptions none = DesktopOptions::parse({});
     EXPECT_EQ(none.action, DesktopOptions::Action::RUN);
@@ -57,7 +62,7 @@ TEST(DesktopOptions, HelpAndVersionWinOverEverythingElse)
     const std::string usage = DesktopOptions::usage();
     for (const char* word :
          {"--resources", "--data", "--size", "--fullscreen", "--headless", "--frames", "--capture", "--exit-at-home",
-          "--autoplay", "--hard", "--help", "--version", "fast-forward", "Escape", "F11"}) {
+          "--autoplay", "--hard", "--battles", "--help", "--version", "fast-forward", "Escape", "F11"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }
@@ -103,6 +108,11 @@ TEST(DesktopOptions, RefusesEveryMistakeWithALineNamingIt)
         {{"--autoplay", "3", "--data", "/d"}, "not with --data"},
         {{"--autoplay", "3", "--frames", "10"}, "not with --frames"},
         {{"--autoplay", "3", "--fullscreen"}, "not with --fullscreen"},
+        {{"--battles", "3"}, "--battles goes with --autoplay"},
+        {{"--autoplay", "18", "--battles", "3"}, "MAP at most 17"},
+        {{"--autoplay", "0", "--battles", "0"}, "--battles wants a number of battles from 1 to 100000"},
+        {{"--autoplay", "0", "--battles", "100001"}, "--battles wants a number of battles"},
+        {{"--autoplay", "0", "--battles", "-3"}, "--battles wants a number of battles"},
     };
     for (const Case& c : cases) {
         std::string line;
