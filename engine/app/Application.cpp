@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "core/Rect.h"
 #include "core/SeedSequence.h"
 #include "scene/Scene.h"
 
@@ -101,6 +102,12 @@ void Application::stepFrame(float dt)
         totalTime_ += dt;
         ++frameCount_;
         drawList_.clear();
+        // What lies wholly outside the window never reaches the renderer.
+        const Size frame = view_.getFrameSize();
+        const float scale = view_.getScale();
+        drawList_.setView(scale > 0.0F && frame.width > 0.0F && frame.height > 0.0F
+                              ? Rect(0.0F, 0.0F, frame.width / scale, frame.height / scale)
+                              : Rect());
         if (scene_) {
             scene_->visit(drawList_, AffineTransform::identity(), 255, Rgb::white());
         }

@@ -48,6 +48,28 @@ void DrawList::clear()
     clipStack_.clear();
 }
 
+bool DrawList::isOutsideView(const Vertex* vertices, size_t count, float reach) const
+{
+    if (view_.size.width <= 0.0F || view_.size.height <= 0.0F || count == 0) {
+        return false;
+    }
+    float minX = vertices[0].position.x;
+    float maxX = minX;
+    float minY = vertices[0].position.y;
+    float maxY = minY;
+    for (size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, vertices[i].position.x);
+        maxX = std::max(maxX, vertices[i].position.x);
+        minY = std::min(minY, vertices[i].position.y);
+        maxY = std::max(maxY, vertices[i].position.y);
+    }
+    // A unit of margin: edges are rounded to whole pixels when drawn.
+    const float margin = reach + 1.0F;
+    // Written so that a NaN corner keeps the shape (every comparison with it is false).
+    return maxX + margin < view_.getMinX() || minX - margin > view_.getMaxX() || maxY + margin < view_.getMinY() ||
+           minY - margin > view_.getMaxY();
+}
+
 DrawList::Batch& DrawList::batchFor(Texture* texture, BlendFunc blend)
 {
     const Rect clip = clipStack_.empty() ? Rect() : clipStack_.back();
@@ -72,6 +94,9 @@ void DrawList::addTriangles(Texture* texture, BlendFunc blend, const Vertex* ver
     if (vertexCount == 0 || indexCount < 3) {
         return;
     }
+    if (isOutsideView(vertices, vertexCount, 0.0F)) {
+        return;
+    }
     Batch& batch = batchFor(texture, blend);
     batch.plainQuads = false;
     batch.uprightQuads = false;
@@ -87,6 +112,14 @@ void DrawList::addTriangles(Texture* texture, BlendFunc blend, const Vertex* ver
 
 void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4], bool mayDrawUpright)
 {
+    // A quad drawn upright spans its sides' lengths around its centre, which may reach past its
+    // turned corners.
+    const float reach =
+        mayDrawUpright ? std::max(quad[0].position.distance(quad[1].position), quad[0].position.distance(quad[2].position))
+                       : 0.0F;
+    if (isOutsideView(quad, 4, reach)) {
+        return;
+    }
     Batch& batch = batchFor(texture, blend);
     if (!isPlainQuad(quad)) {
         batch.plainQuads = false;
@@ -129,7 +162,11 @@ void DrawList::addLine(const Vec2& from, const Vec2& to, float width, Rgba color
     const Rgba premultiplied(static_cast<uint8_t>(color.r * color.a / 255),
                              static_cast<uint8_t>(color.g * color.a / 255),
                              static_cast<uint8_t>(color.b * color.a / 255), color.a);
+    const size_t before = indices_.size();
     addColorQuad(corners, premultiplied, BlendFunc::alphaPremultiplied());
+    if (indices_.size() == before) {
+        return;  // wholly outside the view
+    }
     batches_.back().plainQuads = false;
     batches_.back().uprightQuads = false;  // a line's direction is the point of it
 }

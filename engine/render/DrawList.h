@@ -97,6 +97,11 @@ public:
     // A line of the given width in world units, with square ends.
     void addLine(const Vec2& from, const Vec2& to, float width, Rgba color);
 
+    // The part of the world the target shows: shapes wholly outside it are left out of the list
+    // (they could not show). An empty rectangle (the default) keeps everything.
+    void setView(const Rect& worldRect) { view_ = worldRect; }
+    const Rect& getView() const { return view_; }
+
     // Clipping for what follows (the scroll view's window); nested pushes intersect.
     void pushClip(const Rect& worldRect);
     void popClip();
@@ -108,11 +113,14 @@ public:
 
 private:
     Batch& batchFor(Texture* texture, BlendFunc blend);
+    // Whether the box around the vertices, grown by `reach` on every side, misses the view.
+    bool isOutsideView(const Vertex* vertices, size_t count, float reach) const;
 
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Batch> batches_;
     std::vector<Rect> clipStack_;
+    Rect view_;
 };
 
 }  // namespace keel

@@ -1,5 +1,7 @@
 #include "render/Texture.h"
 
+#include <cstddef>
+
 #include "core/Log.h"
 
 namespace keel {
@@ -16,6 +18,13 @@ bool Texture::init(Image image, const std::string& key)
         return false;
     }
     image.premultiply();
+    hasAlpha_ = false;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i] != 255) {
+            hasAlpha_ = true;
+            break;
+        }
+    }
     image_ = std::move(image);
     key_ = key;
     return true;

@@ -28,6 +28,9 @@ public:
     const Image& getImage() const { return image_; }
     // The name the cache knows it by (its full path), empty for made-up textures.
     const std::string& getKey() const { return key_; }
+    // Whether any pixel is less than fully opaque; an opaque picture drawn at full opacity
+    // covers what lies under it, so a renderer may draw it without blending.
+    bool hasAlpha() const { return hasAlpha_; }
 
     // The renderer's copy; owned and released by the renderer that made it.
     void* getRendererHandle() const { return rendererHandle_; }
@@ -42,6 +45,7 @@ public:
 private:
     Image image_;
     std::string key_;
+    bool hasAlpha_ = true;
     void* rendererHandle_ = nullptr;
     void (*releaseFunction_)(void*) = nullptr;
 };

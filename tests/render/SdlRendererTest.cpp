@@ -405,5 +405,162 @@ INSTANTIATE_TEST_SUITE_P(
         TexturedShape{"LargeTriangle", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 700, 10, false, true}),
     [](const testing::TestParamInfo<TexturedShape>& shape) { return std::string(shape.param.name); });
 
+
+// A picture with a colour of its own in every pixel, 64 wide: opaque, or with its last column
+// transparent (a texture that has alpha; the quads show only its first 32 columns).
+Ref<Texture> gradient(bool withTransparentColumn)
+{
+    const int width = 64;
+    Image image;
+    image.width = width;
+    image.height = 32;
+    image.rgba.resize(static_cast<size_t>(width) * 32U * 4U);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &image.rgba[static_cast<size_t>(y * width + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>(y * 7 + 3);
+            p[2] = static_cast<uint8_t>(255 - x * 2);
+            p[3] = withTransparentColumn && x == width - 1 ? 0 : 255;
+        }
+    }
+    return Texture::create(image, "gradient");
+}
+
+// The first 32 columns of the texture, upright at `at` or turned by `degrees` around its centre.
+void addPicture(DrawList& list, Texture* texture, Vec2 at, Rgba colour, float degrees = 0.0F,
+                BlendFunc blend = BlendFunc::alphaPremultiplied())
+{
+    const float u1 = 32.0F / static_cast<float>(texture->getPixelsWide());
+    const float r = degrees * 3.14159265F / 180.0F;
+    const Vec2 right(16.0F * std::cos(r), 16.0F * std::sin(r));
+    const Vec2 up(-right.y, right.x);
+    const Vec2 c = at + Vec2(16, 16);
+    Vertex quad[4] = {{c - right - up, colour, 0, 1},
+                      {c + right - up, colour, u1, 1},
+                      {c - right + up, colour, 0, 0},
+                      {c + right + up, colour, u1, 0}};
+    list.addQuad(texture, blend, quad);
+}
+
+TEST(SdlRendererTest, OpaquePicturesAtFullColourDrawUnblendedAndShowTheSamePixels)
+{
+    Ref<Texture> opaque = gradient(false);
+    Ref<Texture> blended = gradient(true);
+    ASSERT_FALSE(opaque->hasAlpha());
+    ASSERT_TRUE(blended->hasAlpha());
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        const SdlRenderer renderer(sdl, false);
+        const Rgba full(255, 255, 255, 255);
+        const struct {
+            const char* what;
+            Texture* texture;
+            Rgba colour;
+            BlendFunc blend;
+            SDL_BlendMode want;
+        } cases[] = {
+            {"opaque, full colour", opaque, full, BlendFunc::alphaPremultiplied(), SDL_BLENDMODE_NONE},
+            {"opaque, straight alpha", opaque, full, BlendFunc::alphaNonPremultiplied(), SDL_BLENDMODE_NONE},
+            {"opaque, faded", opaque, Rgba(200, 200, 200, 200), BlendFunc::alphaPremultiplied(), SDL_BLENDMODE_BLEND},
+            {"opaque, tinted", opaque, Rgba(255, 128, 255, 255), BlendFunc::alphaPremultiplied(), SDL_BLENDMODE_BLEND},
+            {"opaque, additive", opaque, full, BlendFunc::additive(), SDL_BLENDMODE_ADD},
+            {"with alpha", blended, full, BlendFunc::alphaPremultiplied(), SDL_BLENDMODE_BLEND},
+        };
+        for (const auto& c : cases) {
+            DrawList list;
+            addPicture(list, c.texture, Vec2(0, 0), c.colour, 0.0F, c.blend);
+            addPicture(list, c.texture, Vec2(40, 0), full, 0.0F, c.blend);  // one faded quad fades the batch
+            EXPECT_EQ(renderer.blendModeFor(list, list.getBatches()[0]), c.want) << c.what;
+        }
+        DrawList untextured;
+        const Vec2 corners[4] = {{0, 0}, {8, 0}, {0, 8}, {8, 8}};
+        untextured.addColorQuad(corners, full, BlendFunc::alphaPremultiplied());
+        EXPECT_EQ(renderer.blendModeFor(untextured, untextured.getBatches()[0]), SDL_BLENDMODE_BLEND);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+
+    // Over a half-covered background, upright (a copy) and turned (rasterised triangles), on
+    // both ways of drawing quads: the unblended picture is the blended one, pixel for pixel.
+    for (const float degrees : {0.0F, 30.0F}) {
+        for (const auto path : {SdlRenderer::QuadPath::PLAIN_COPIES, SdlRenderer::QuadPath::GEOMETRY}) {
+            DrawList lists[2];
+            Texture* textures[2] = {opaque, blended};
+            for (int k = 0; k < 2; ++k) {
+                const Vec2 corners[4] = {{0, 0}, {96, 0}, {0, 48}, {96, 48}};
+                lists[k].addColorQuad(corners, Rgba(100, 0, 0, 128), BlendFunc::alphaPremultiplied());
+                addPicture(lists[k], textures[k], Vec2(20, 30), Rgba(255, 255, 255, 255), degrees);
+            }
+            const Drawn unblended = draw(lists[0], path);
+            const Drawn blending = draw(lists[1], path);
+            EXPECT_EQ(unblended.pixels, blending.pixels) << degrees << " degrees";
+            size_t pictured = 0;  // the picture is there: its corner colour shows
+            for (size_t i = 0; i + 3 < unblended.pixels.size(); i += 4) {
+                pictured += unblended.pixels[i + 1] >= 3 && unblended.pixels[i + 2] > 90 ? 1U : 0U;
+            }
+            EXPECT_GT(pictured, 600U) << degrees << " degrees";
+        }
+    }
+}
+
+TEST(SdlRendererTest, ShapesWhollyOutsideTheViewAreLeftOutAndThosePartlyInsideAreDrawn)
+{
+    Ref<Texture> texture = disc();
+    const Rgba full(255, 255, 255, 255);
+    const auto fill = [&](DrawList& list) {
+        // Partly in view past each edge, then wholly outside each edge.
+        const Vec2 partly[4] = {{-20, 30}, {84, 30}, {30, -20}, {30, 84}};
+        const Vec2 outside[4] = {{-40, 30}, {104, 30}, {30, -40}, {30, 104}};
+        for (const Vec2& at : partly) {
+            addPicture(list, texture, at, full);
+        }
+        for (const Vec2& at : outside) {
+            addPicture(list, texture, at, full);
+        }
+        // A turned picture just outside, and one whose corner reaches in.
+        addPicture(list, texture, Vec2(-40, 60), full, 45.0F);
+        addPicture(list, texture, Vec2(-25, 60), full, 45.0F);
+        // A line and triangles beyond the top.
+        list.addLine(Vec2(0, 120), Vec2(96, 120), 4.0F, full);
+        const Vertex triangle[3] = {{{10, 100}, full, 0, 0}, {{20, 100}, full, 1, 0}, {{10, 110}, full, 0, 1}};
+        const uint16_t indices[3] = {0, 1, 2};
+        list.addTriangles(texture, BlendFunc::alphaPremultiplied(), triangle, 3, indices, 3);
+    };
+    DrawList everything;
+    fill(everything);
+    DrawList culled;
+    culled.setView(Rect(0, 0, 96, 96));
+    fill(culled);
+
+    EXPECT_EQ(everything.getTriangleCount(), 23U);
+    EXPECT_EQ(culled.getTriangleCount(), 10U);  // the four partly in view and the corner reaching in
+    for (const auto path : {SdlRenderer::QuadPath::PLAIN_COPIES, SdlRenderer::QuadPath::GEOMETRY}) {
+        const Drawn all = draw(everything, path);
+        const Drawn some = draw(culled, path);
+        EXPECT_EQ(all.pixels, some.pixels);
+        EXPECT_LT(some.calls, all.calls);
+    }
+
+    // A quad drawn upright may reach past its turned corners: it is kept while it might show.
+    DrawList upright;
+    upright.setView(Rect(0, 0, 96, 96));
+    const Vec2 c(-9, 48);  // a 40 × 2 sliver turned a quarter: its corners end at x = -8
+    const Vec2 right(0, 20);
+    const Vec2 up(-1, 0);
+    Vertex sliver[4] = {{c - right - up, full, 0, 1},
+                        {c + right - up, full, 1, 1},
+                        {c - right + up, full, 0, 0},
+                        {c + right + up, full, 1, 0}};
+    upright.addQuad(texture, BlendFunc::alphaPremultiplied(), sliver, true);
+    EXPECT_EQ(upright.getTriangleCount(), 2U);
+    DrawList turned;
+    turned.setView(Rect(0, 0, 96, 96));
+    turned.addQuad(texture, BlendFunc::alphaPremultiplied(), sliver, false);
+    EXPECT_EQ(turned.getTriangleCount(), 0U);
+}
+
 }  // namespace
 }  // namespace keel

@@ -190,6 +190,25 @@ SDL_BlendMode SdlRenderer::blendModeFor(const BlendFunc& blend) const
     return SDL_BLENDMODE_BLEND;
 }
 
+SDL_BlendMode SdlRenderer::blendModeFor(const DrawList& list, const DrawList::Batch& batch) const
+{
+    const SDL_BlendMode mode = blendModeFor(batch.blend);
+    const bool alphaBlend =
+        batch.blend == BlendFunc::alphaPremultiplied() || batch.blend == BlendFunc::alphaNonPremultiplied();
+    if (batch.texture == nullptr || batch.texture->hasAlpha() || !alphaBlend) {
+        return mode;
+    }
+    const std::vector<Vertex>& vertices = list.getVertices();
+    const std::vector<uint32_t>& indices = list.getIndices();
+    const Rgba full(255, 255, 255, 255);
+    for (uint32_t i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
+        if (!(vertices[indices[i]].color == full)) {
+            return mode;
+        }
+    }
+    return SDL_BLENDMODE_NONE;
+}
+
 SDL_Color SdlRenderer::vertexColor(const Rgba& color, const BlendFunc& blend) const
 {
     if (customBlend_ || blend.src != BlendFunc::ONE) {
@@ -528,7 +547,7 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
             }
         }
     }
-    const SDL_BlendMode mode = blendModeFor(batch.blend);
+    const SDL_BlendMode mode = blendModeFor(list, batch);
     if (texture != nullptr) {
         SDL_SetTextureBlendMode(texture, mode);
     } else {
@@ -582,7 +601,7 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
 {
     const std::vector<Vertex>& vertices = list.getVertices();
     const std::vector<uint32_t>& indices = list.getIndices();
-    const SDL_BlendMode mode = blendModeFor(batch.blend);
+    const SDL_BlendMode mode = blendModeFor(list, batch);
     int textureWidth = 0;
     int textureHeight = 0;
     if (texture != nullptr) {

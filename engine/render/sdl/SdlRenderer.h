@@ -56,6 +56,11 @@ public:
     static bool isPixelExact(const DrawList& list, const DrawList::Batch& batch, int textureWidth, int textureHeight,
                              float scale);
 
+    // The mode a batch is drawn with: no blending where an opaque texture is drawn at full
+    // colour and opacity with an alpha blend (the same pixels, and far quicker on the software
+    // renderer), else the nearest to the batch's blend function.
+    SDL_BlendMode blendModeFor(const DrawList& list, const DrawList::Batch& batch) const;
+
     // Drops every uploaded copy (after SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET);
     // they are uploaded again on their next use.
     void releaseTextures();
