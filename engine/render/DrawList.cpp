@@ -114,9 +114,9 @@ void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4
 {
     // A quad drawn upright spans its sides' lengths around its centre, which may reach past its
     // turned corners.
-    const float reach =
-        mayDrawUpright ? std::max(quad[0].position.distance(quad[1].position), quad[0].position.distance(quad[2].position))
-                       : 0.0F;
+    const float reach = mayDrawUpright ? std::max(quad[0].position.distance(quad[1].position),
+                                                  quad[0].position.distance(quad[2].position))
+                                       : 0.0F;
     if (isOutsideView(quad, 4, reach)) {
         return;
     }

@@ -405,7 +405,6 @@ INSTANTIATE_TEST_SUITE_P(
         TexturedShape{"LargeTriangle", 2048, 512, 1800.0F / 2048, 0, 2040.0F / 2048, 1, 700, 10, false, true}),
     [](const testing::TestParamInfo<TexturedShape>& shape) { return std::string(shape.param.name); });
 
-
 // A picture with a colour of its own in every pixel, 64 wide: opaque, or with its last column
 // transparent (a texture that has alpha; the quads show only its first 32 columns).
 Ref<Texture> gradient(bool withTransparentColumn)
