@@ -105,7 +105,8 @@ void Application::stepFrame(float dt)
         // What lies wholly outside the window never reaches the renderer.
         const Size frame = view_.getFrameSize();
         const float scale = view_.getScale();
-        drawList_.setView(scale > 0.0F && frame.width > 0.0F && frame.height > 0.0F
+        const bool drawn = backend_ != nullptr && backend_->drawsPixels();
+        drawList_.setView(drawn && scale > 0.0F && frame.width > 0.0F && frame.height > 0.0F
                               ? Rect(0.0F, 0.0F, frame.width / scale, frame.height / scale)
                               : Rect());
         if (scene_) {

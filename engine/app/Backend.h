@@ -28,6 +28,9 @@ public:
     virtual double now() const = 0;
     // Whether frames are paced by real time (a window) or stepped by the caller (headless).
     virtual bool isRealTime() const = 0;
+    // Whether frames become pixels: then shapes wholly outside the window are left out of the
+    // draw list. A headless backend keeps every shape (its list is what is looked at).
+    virtual bool drawsPixels() const { return true; }
 };
 
 }  // namespace keel

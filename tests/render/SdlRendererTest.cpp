@@ -474,10 +474,17 @@ TEST(SdlRendererTest, OpaquePicturesAtFullColourDrawUnblendedAndShowTheSamePixel
             addPicture(list, c.texture, Vec2(40, 0), full, 0.0F, c.blend);  // one faded quad fades the batch
             EXPECT_EQ(renderer.blendModeFor(list, list.getBatches()[0]), c.want) << c.what;
         }
-        DrawList untextured;
-        const Vec2 corners[4] = {{0, 0}, {8, 0}, {0, 8}, {8, 8}};
-        untextured.addColorQuad(corners, full, BlendFunc::alphaPremultiplied());
-        EXPECT_EQ(renderer.blendModeFor(untextured, untextured.getBatches()[0]), SDL_BLENDMODE_BLEND);
+        const struct {
+            Rgba colour;
+            SDL_BlendMode want;
+        } fills[] = {{Rgba(10, 20, 30, 255), SDL_BLENDMODE_NONE}, {Rgba(10, 20, 30, 254), SDL_BLENDMODE_BLEND}};
+        for (const auto& fill : fills) {
+            DrawList untextured;
+            const Vec2 corners[4] = {{0, 0}, {8, 0}, {0, 8}, {8, 8}};
+            untextured.addColorQuad(corners, fill.colour, BlendFunc::alphaPremultiplied());
+            EXPECT_EQ(renderer.blendModeFor(untextured, untextured.getBatches()[0]), fill.want)
+                << static_cast<int>(fill.colour.a);
+        }
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

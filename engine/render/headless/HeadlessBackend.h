@@ -18,6 +18,7 @@ public:
     void present(const DrawList& list, Application& app) override;
     double now() const override { return clock_; }
     bool isRealTime() const override { return false; }
+    bool drawsPixels() const override { return false; }
 
     // Advances the clock (the Application's run() loop reads it).
     void advance(double seconds) { clock_ += seconds; }

@@ -195,14 +195,16 @@ SDL_BlendMode SdlRenderer::blendModeFor(const DrawList& list, const DrawList::Ba
     const SDL_BlendMode mode = blendModeFor(batch.blend);
     const bool alphaBlend =
         batch.blend == BlendFunc::alphaPremultiplied() || batch.blend == BlendFunc::alphaNonPremultiplied();
-    if (batch.texture == nullptr || batch.texture->hasAlpha() || !alphaBlend) {
+    if (!alphaBlend || (batch.texture != nullptr && batch.texture->hasAlpha())) {
         return mode;
     }
+    // A texture at full colour, or a solid colour at full opacity, covers what lies below.
     const std::vector<Vertex>& vertices = list.getVertices();
     const std::vector<uint32_t>& indices = list.getIndices();
     const Rgba full(255, 255, 255, 255);
     for (uint32_t i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
-        if (!(vertices[indices[i]].color == full)) {
+        const Rgba& color = vertices[indices[i]].color;
+        if (batch.texture != nullptr ? !(color == full) : color.a != 255) {
             return mode;
         }
     }

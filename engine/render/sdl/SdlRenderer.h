@@ -56,9 +56,9 @@ public:
     static bool isPixelExact(const DrawList& list, const DrawList::Batch& batch, int textureWidth, int textureHeight,
                              float scale);
 
-    // The mode a batch is drawn with: no blending where an opaque texture is drawn at full
-    // colour and opacity with an alpha blend (the same pixels, and far quicker on the software
-    // renderer), else the nearest to the batch's blend function.
+    // The mode a batch is drawn with: no blending where an opaque texture at full colour and
+    // opacity, or a solid colour at full opacity, is drawn with an alpha blend (the same pixels,
+    // and far quicker on the software renderer), else the nearest to the batch's blend function.
     SDL_BlendMode blendModeFor(const DrawList& list, const DrawList::Batch& batch) const;
 
     // Drops every uploaded copy (after SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET);
