@@ -37,15 +37,15 @@ protected:
         return type == TowerType::FIRE ? enemy->timeFire > 0.0F : enemy->getSpeedAffect() > 0.0F;
     }
 
-    // A tower of the spec at (400, 300) shooting once at an enemy 60 units away; the enemy, once
+    // A tower of that level at (400, 300) shooting once at an enemy 60 units away; the enemy, once
     // the effect has reached it (null if it never does).
-    keel::Ref<Enemy> hitOnce(const TowerLevel& spec)
+    keel::Ref<Enemy> hitOnce(const TowerLevel& towerLevel)
     {
-        Tower* tower = build(spec, {400, 300});
+        Tower* tower = build(towerLevel, {400, 300});
         keel::Ref<Enemy> enemy(enemyAt({460, 300}));
         headless.step(2);
         tower->timeNextFire = 1000.0F;  // no further volley
-        return stepUntilAffected(spec.type, enemy) > 0 ? enemy : nullptr;
+        return stepUntilAffected(towerLevel.type, enemy) > 0 ? enemy : nullptr;
     }
 
     // Steps until the effect reaches the enemy; the frames stepped, or -1.
@@ -155,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FireAndIceTowerKindTest, ::testing::Values(Tower
 
 TEST_F(FireAndIceTowerTest, AFireHitTakesItsDamageThenBurnsAFixedAmountEachFrameForItsTime)
 {
-    TowerLevel spec = spray(TowerType::FIRE);
-    spec.damage = 5.0F;
-    const keel::Ref<Enemy> enemy = hitOnce(spec);
+    TowerLevel towerLevel = spray(TowerType::FIRE);
+    towerLevel.damage = 5.0F;
+    const keel::Ref<Enemy> enemy = hitOnce(towerLevel);
     ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(enemy->getHealth(), 95.0F - 0.24F, 1e-3F);
     int burning = 1;
@@ -272,14 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FireAndIceTowerTest, FireAndIceShareOneClipCutAFewTenthsAfterTheLastShot)
 {
-    TowerLevel spec = spray(TowerType::FIRE);
-    spec.damage = 0.0F;
-    Tower* fire = build(spec, {300, 300});
+    TowerLevel towerLevel = spray(TowerType::FIRE);
+    towerLevel.damage = 0.0F;
+    Tower* fire = build(towerLevel, {300, 300});
     enemyAt({360, 300});
     headless.step(2);  // the fire tower's shot starts the clip
     ASSERT_EQ(plays("Audio/Fire.mp3"), 1);
-    spec.type = TowerType::ICE;
-    Tower* ice = build(spec, {300, 500});
+    towerLevel.type = TowerType::ICE;
+    Tower* ice = build(towerLevel, {300, 500});
     enemyAt({360, 500});
     headless.step(2);  // the ice tower's shot, 0.07 s later: the clip runs already
     EXPECT_EQ(plays("Audio/Fire.mp3"), 1);

@@ -71,9 +71,9 @@ class GunTowerMuzzleTest : public GunTowerTest, public ::testing::WithParamInter
 TEST_P(GunTowerMuzzleTest, TheLevelDecidesHowManyMuzzlesShowAndWhere)
 {
     const MuzzleCase& c = GetParam();
-    TowerLevel spec = gun();
-    spec.type = c.type;
-    auto* tower = dynamic_cast<GunTower*>(build(spec, {400, 300}, c.level));
+    TowerLevel towerLevel = gun();
+    towerLevel.type = c.type;
+    auto* tower = dynamic_cast<GunTower*>(build(towerLevel, {400, 300}, c.level));
     ASSERT_NE(tower, nullptr);
     std::vector<keel::Vec2> shown;
     if (c.type == TowerType::GUN) {
@@ -119,11 +119,11 @@ TEST_F(GunTowerTest, AnUpgradeLaysOutTheMuzzlesOfTheNewLevel)
 {
     float x = 200.0F;
     for (const TowerType type : {TowerType::GUN, TowerType::TANK}) {
-        TowerLevel spec = gun();
-        spec.type = type;
-        spec.upgradeTime = 0.0F;
-        writeTower(kindOf(type), 2, spec);
-        auto* tower = dynamic_cast<GunTower*>(build(spec, {x, 300}, 1));
+        TowerLevel towerLevel = gun();
+        towerLevel.type = type;
+        towerLevel.upgradeTime = 0.0F;
+        writeTower(kindOf(type), 2, towerLevel);
+        auto* tower = dynamic_cast<GunTower*>(build(towerLevel, {x, 300}, 1));
         x += 300.0F;
         ASSERT_NE(tower, nullptr);
         tower->upgrade();
@@ -160,9 +160,9 @@ TEST_P(GunTowerFlightTest, ABulletLeavesTheMuzzleAndLandsAfterDistanceOverSpeedT
 {
     const FlightCase& c = GetParam();
     objects()->changeSpeed(c.fast);
-    TowerLevel spec = gun();
-    spec.bulletSpeed = c.bulletSpeed;
-    Tower* tower = build(spec, {400, 300});
+    TowerLevel towerLevel = gun();
+    towerLevel.bulletSpeed = c.bulletSpeed;
+    Tower* tower = build(towerLevel, {400, 300});
     // Up and to the right, so the muzzle's direction has both signs to get right.
     const keel::Vec2 dir(0.6F, 0.8F);
     Enemy* enemy = enemyAt(tower->getPosition() + dir * (20.0F + c.distance));
@@ -247,10 +247,10 @@ TEST_F(GunTowerTest, AKillingBulletExplodesTheRobotAndPaysOnceAndALateOneDoesNot
 
 TEST_F(GunTowerTest, ABulletInTheAirWhenItsTowerIsSoldStillLandsAndTheTowersLaterBarrelsDoNot)
 {
-    TowerLevel spec = gun();
-    spec.numBarrel = 3;
-    spec.fireTime = 1.2F;  // barrels 1/8 s apart
-    Tower* tower = build(spec, {400, 300});
+    TowerLevel towerLevel = gun();
+    towerLevel.numBarrel = 3;
+    towerLevel.fireTime = 1.2F;  // barrels 1/8 s apart
+    Tower* tower = build(towerLevel, {400, 300});
     Enemy* enemy = enemyAt({580, 300});
     headless.step(2);  // the volley is planned and barrel 0 has fired
     ASSERT_EQ(projectiles().size(), 1U);
@@ -328,10 +328,10 @@ TEST_F(GunTowerTest, AShellStillSplashesWhereItsEnemyStoodWhenThatEnemyIsGone)
 
 TEST_F(GunTowerTest, GunTowersShareOneMachineGunClipThatStopsWithTheTowerThatStartedIt)
 {
-    TowerLevel spec = gun(0.0F);  // harmless, so the enemies stay
-    spec.fireTime = 0.4F;
-    Tower* first = build(spec, {200, 300});
-    Tower* second = build(spec, {200, 500});
+    TowerLevel towerLevel = gun(0.0F);  // harmless, so the enemies stay
+    towerLevel.fireTime = 0.4F;
+    Tower* first = build(towerLevel, {200, 300});
+    Tower* second = build(towerLevel, {200, 500});
     Enemy* firstEnemy = enemyAt({260, 300});
     enemyAt({260, 500});
     headless.step(5);
@@ -340,7 +340,7 @@ TEST_F(GunTowerTest, GunTowersShareOneMachineGunClipThatStopsWithTheTowerThatSta
     EXPECT_EQ(second->soundId, 0);
     // A third tower starting 2 s later does not restart it.
     headless.advance(2.0F);
-    Tower* third = build(spec, {600, 300});
+    Tower* third = build(towerLevel, {600, 300});
     enemyAt({660, 300});
     headless.advance(0.5F);
     EXPECT_EQ(plays("Audio/MachineGun.mp3"), 1);
@@ -360,9 +360,9 @@ TEST_F(GunTowerTest, GunTowersShareOneMachineGunClipThatStopsWithTheTowerThatSta
 
 TEST_F(GunTowerTest, AFiringGunRestartsTheClipEveryThreePointNineSeconds)
 {
-    TowerLevel spec = gun(0.0F);
-    spec.fireTime = 0.4F;
-    build(spec, {200, 300});
+    TowerLevel towerLevel = gun(0.0F);
+    towerLevel.fireTime = 0.4F;
+    build(towerLevel, {200, 300});
     enemyAt({260, 300});
     headless.advance(3.8F);
     EXPECT_EQ(plays("Audio/MachineGun.mp3"), 1);
@@ -372,10 +372,10 @@ TEST_F(GunTowerTest, AFiringGunRestartsTheClipEveryThreePointNineSeconds)
 
 TEST_F(GunTowerTest, ATankPlaysItsCannonOncePerShellAndNeverTheMachineGun)
 {
-    TowerLevel spec = tank(0.0F, 1.0F);
-    spec.numBarrel = 2;
-    spec.fireTime = 1.2F;  // barrel 1 after 1/8 s, the next volley after 1 s
-    Tower* tower = build(spec, {200, 300});
+    TowerLevel towerLevel = tank(0.0F, 1.0F);
+    towerLevel.numBarrel = 2;
+    towerLevel.fireTime = 1.2F;  // barrel 1 after 1/8 s, the next volley after 1 s
+    Tower* tower = build(towerLevel, {200, 300});
     enemyAt({260, 300});
     headless.step(30);
     EXPECT_EQ(plays("Audio/Tank.mp3"), 2);

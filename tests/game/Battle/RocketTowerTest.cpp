@@ -217,9 +217,9 @@ TEST_F(RocketTowerTest, TheEndFollowsTheEnemyAndTheRocketFacesItsWayAndExplodesO
 
 TEST_F(RocketTowerTest, AKillingRocketExplodesTheRobotAndPays)
 {
-    TowerLevel spec = rocket();
-    spec.damage = 100.0F;
-    build(spec, {400, 300});
+    TowerLevel towerLevel = rocket();
+    towerLevel.damage = 100.0F;
+    build(towerLevel, {400, 300});
     const keel::Ref<Enemy> enemy(enemyAt({480, 300}));
     const int money = hud()->getMoney();
     const std::vector<Launch> launches = watch(2);
@@ -318,11 +318,11 @@ TEST_F(RocketTowerTest, ABarrelWhoseEnemyDiedBeforeItsLaunchLaunchesNothing)
 
 TEST_F(RocketTowerTest, RocketTowersShareTheLaunchSoundsCooldownOfOnePointSevenSeconds)
 {
-    TowerLevel spec = rocket();
-    spec.damage = 0.0F;
-    spec.fireTime = 1.2F;  // a volley every second
-    Tower* first = build(spec, {300, 300});
-    Tower* second = build(spec, {300, 500});
+    TowerLevel towerLevel = rocket();
+    towerLevel.damage = 0.0F;
+    towerLevel.fireTime = 1.2F;  // a volley every second
+    Tower* first = build(towerLevel, {300, 300});
+    Tower* second = build(towerLevel, {300, 500});
     enemyAt({360, 300});
     enemyAt({360, 500});
     headless.advance(1.5F);

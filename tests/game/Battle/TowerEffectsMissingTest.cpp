@@ -34,17 +34,17 @@ TEST_P(TowerEffectsMissingTest, EachMissingFileIsLoggedOnceAndTheTowerStillFires
         std::remove(content.file(file).c_str());
     }
     battle::forgetParticleFiles();
-    TowerLevel spec;
-    spec.type = c.type;
-    spec.range = 10.0F;
-    spec.damage = 10.0F;
-    spec.fireTime = 0.6F;  // a volley every half second
-    spec.bulletSpeed = 300.0F;
-    spec.distanceAffect = 2.0F;
-    spec.affectSpeed = 0.5F;
-    spec.affectFireHealth = 0.1F;
-    spec.affectFireTime = 1.0F;
-    Tower* tower = build(spec, {400, 300});
+    TowerLevel towerLevel;
+    towerLevel.type = c.type;
+    towerLevel.range = 10.0F;
+    towerLevel.damage = 10.0F;
+    towerLevel.fireTime = 0.6F;  // a volley every half second
+    towerLevel.bulletSpeed = 300.0F;
+    towerLevel.distanceAffect = 2.0F;
+    towerLevel.affectSpeed = 0.5F;
+    towerLevel.affectFireHealth = 0.1F;
+    towerLevel.affectFireTime = 1.0F;
+    Tower* tower = build(towerLevel, {400, 300});
     ASSERT_NE(tower, nullptr);
     const keel::Ref<Enemy> enemy(enemyAt({460, 300}));
     headless.advance(2.0F);

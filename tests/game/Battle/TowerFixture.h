@@ -57,13 +57,13 @@ protected:
         recorder->clear();
     }
 
-    // A tower of the spec's kind at the level, built and ready (its build takes no time); the
+    // A tower of the record's kind at the level, built and ready (its build takes no time); the
     // record is written for that level only, under a kind number of the tests' own.
-    Tower* build(TowerLevel spec, const keel::Vec2& at, int level = 0)
+    Tower* build(TowerLevel towerLevel, const keel::Vec2& at, int level = 0)
     {
-        spec.buildTime = 0.0F;
-        const int kind = kindOf(spec.type);
-        writeTower(kind, level, spec);
+        towerLevel.buildTime = 0.0F;
+        const int kind = kindOf(towerLevel.type);
+        writeTower(kind, level, towerLevel);
         Tower* tower = objects()->createTower(kind, level, at);
         if (tower != nullptr) {
             headless.step();
