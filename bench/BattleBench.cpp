@@ -8,27 +8,21 @@
 //   game draws it, and as the simulation alone. The player's health is kept out of reach, so
 //   every wave is released and walks to the end whatever the towers do.
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
 #include "AppDelegate.h"
 #include "Battle/ObjectManager.h"
-#include "GUI/GUIAds.h"
+#include "BenchGame.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameConst.h"
 #include "Game/GameManager.h"
 #include "Game/GameUtility.h"
 #include "Platform/CrossPlatform.h"
 #include "app/Application.h"
-#include "audio/AudioEngine.h"
-#include "audio/NullAudioBackend.h"
-#include "core/Log.h"
-#include "io/Files.h"
 #include "render/headless/HeadlessBackend.h"
 
 namespace {
@@ -76,26 +70,14 @@ public:
 private:
     BootedGame()
     {
-        keel::setLogEcho(false);
-        ::setenv(GUIAds::SERVER_VARIABLE, "", 1);  // no cross-promotion server is asked
-        char pattern[] = "/tmp/halyard-battle-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        writable_ = dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/");
-        keel::Files* files = keel::Files::getInstance();
-        files->setWritableDir(writable_);
-        files->setSearchPaths({HALYARD_BENCH_RESOURCES});
-        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+        writable_ = bench::prepareGame("battle-bench");
         keel::Application* app = keel::Application::getInstance();
         app->setBackend(&backend_);
         app->getView().setFrameSize(keel::Size(1280, 720));
         backend_.open("bench", keel::Size(1280, 720));
         app->setDelegate(&delegate_);
         delegate_.onLaunched();
-        // Until the splash has loaded the main sheet and shown the world map.
-        for (int i = 0; i < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loads finish on workers
-        }
+        bench::waitForWorldMap([this] { step(); });
     }
     ~BootedGame() = default;
 

@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -24,6 +22,7 @@
 #include "Battle/Enemy.h"
 #include "Battle/ObjectManager.h"
 #include "Battle/Tower.h"
+#include "BenchGame.h"
 #include "Data/DataDestination.h"
 #include "Data/DataManager.h"
 #include "Data/DataMap.h"
@@ -31,7 +30,6 @@
 #include "Data/DataPath.h"
 #include "Data/DataTurn.h"
 #include "Data/DataWave.h"
-#include "GUI/GUIAds.h"
 #include "GUI/GUIControl.h"
 #include "GUI/GUIManager.h"
 #include "GUI/GUISplash.h"
@@ -40,10 +38,6 @@
 #include "Game/GameUtility.h"
 #include "Platform/CrossPlatform.h"
 #include "app/Application.h"
-#include "audio/AudioEngine.h"
-#include "audio/NullAudioBackend.h"
-#include "core/Log.h"
-#include "io/Files.h"
 #include "render/headless/HeadlessBackend.h"
 #include "render/sdl/SdlRenderer.h"
 
@@ -110,14 +104,7 @@ public:
 private:
     Game()
     {
-        keel::setLogEcho(false);
-        ::setenv(GUIAds::SERVER_VARIABLE, "", 1);  // no cross-promotion server is asked
-        char pattern[] = "/tmp/halyard-game-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        keel::Files* files = keel::Files::getInstance();
-        files->setWritableDir(dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/"));
-        files->setSearchPaths({HALYARD_BENCH_RESOURCES});
-        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+        bench::prepareGame("game-bench");
         // The captures' surface: what the software renderer draws the game into, from the
         // splash's first frame on.
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
@@ -128,10 +115,7 @@ private:
         app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));
         app->setDelegate(&delegate_);
         delegate_.onLaunched();
-        for (int i = 0; i < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++i) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loads finish on workers
-        }
+        bench::waitForWorldMap([this] { frame(); });
     }
 
     keel::HeadlessBackend backend_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,13 +19,10 @@
 #include <unistd.h>
 
 #include "AppDelegate.h"
+#include "BenchGame.h"
 #include "GUI/GUIAds.h"
 #include "GUI/GUIManager.h"
 #include "app/Application.h"
-#include "audio/AudioEngine.h"
-#include "audio/NullAudioBackend.h"
-#include "core/Log.h"
-#include "io/Files.h"
 #include "net/HttpClient.h"
 #include "render/headless/HeadlessBackend.h"
 
@@ -102,24 +98,14 @@ public:
 private:
     BootedHome()
     {
-        keel::setLogEcho(false);
-        ::setenv(GUIAds::SERVER_VARIABLE, refusingAddress().c_str(), 1);
-        char pattern[] = "/tmp/halyard-promotion-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        keel::Files* files = keel::Files::getInstance();
-        files->setWritableDir(dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/"));
-        files->setSearchPaths({HALYARD_BENCH_RESOURCES});
-        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
+        bench::prepareGame("promotion-bench", refusingAddress());
         keel::Application* app = keel::Application::getInstance();
         app->setBackend(&backend_);
         app->getView().setFrameSize(keel::Size(1280, 720));
         backend_.open("bench", keel::Size(1280, 720));
         app->setDelegate(&delegate_);
         delegate_.onLaunched();
-        for (int i = 0; i < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the loads finish on workers
-        }
+        bench::waitForWorldMap([this] { step(); });
         // Requests give up only long after the benchmark's frames.
         keel::HttpClient::getInstance()->setTimeoutForRead(600);
     }

@@ -11,10 +11,8 @@
 // The game boots headless on the generated content, as the tests do, with silent audio.
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -23,15 +21,12 @@
 #include "AppDelegate.h"
 #include "Battle/ElectricityTower.h"
 #include "Battle/ObjectManager.h"
-#include "GUI/GUIAds.h"
+#include "BenchGame.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameManager.h"
 #include "Halyard/HLayerMgr.h"
 #include "Platform/CrossPlatform.h"
 #include "app/Application.h"
-#include "audio/AudioEngine.h"
-#include "audio/NullAudioBackend.h"
-#include "core/Log.h"
 #include "io/Files.h"
 #include "render/DrawList.h"
 #include "render/headless/HeadlessBackend.h"
@@ -101,30 +96,19 @@ public:
 private:
     BusyBattle()
     {
-        keel::setLogEcho(false);
-        ::setenv(GUIAds::SERVER_VARIABLE, "", 1);  // no cross-promotion server is asked
-        char folder[] = "/tmp/halyard-bench-XXXXXX";
-        const char* writable = mkdtemp(folder);
-        keel::Files* files = keel::Files::getInstance();
-        files->reset();
-        files->setWritableDir(std::string(writable != nullptr ? writable : "/tmp") + "/");
-        files->setSearchPaths({HALYARD_BENCH_RESOURCES});
+        keel::Files::getInstance()->reset();
         keel::Application* app = keel::Application::getInstance();
         app->reset();
+        bench::prepareGame("bench");
         app->setBackend(&backend_);
         app->getView().setFrameSize(keel::Size(1280, 720));
         app->getView().setDesignResolutionSize(1280.0F, 720.0F, keel::ResolutionPolicy::FIXED_WIDTH);
         backend_.open("bench", keel::Size(1280, 720));
-        keel::AudioEngine::getInstance()->setBackend(std::make_unique<keel::NullAudioBackend>());
         app->setDelegate(&delegate_);
         if (!delegate_.onLaunched()) {
             return;
         }
-        GUIManager* gui = GUIManager::getInstance();
-        for (int frame = 0; frame < 10000 && gui->guiSplash->isShown(); ++frame) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the sheets load in the background
-        }
+        bench::waitForWorldMap([this] { step(); }, 10000);
         CrossPlatform::setBoolForKey("InfoTower" + std::to_string(MAP), false);
         CrossPlatform::setBoolForKey("CanShowMoneyHealthTutorial", false);
         GameManager* game = GameManager::getInstance();
