@@ -4,46 +4,32 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "AppDelegate.h"
 #include "Data/DataManager.h"
+#include "FreshLaunch.h"
 #include "GUI/GUIManager.h"
 #include "Game/GameManager.h"
 #include "HeadlessApp.h"
 #include "Platform/CrossPlatform.h"
 #include "audio/AudioEngine.h"
-#include "io/Files.h"
 
 namespace {
 
-// One run of the game in a process of its own, on `dataDir`; the exit code says whether `play`
-// succeeded. Every singleton starts fresh in the child, as in a new launch.
+// One run of the game in a process of its own, on `dataDir`, from the world map; the exit code
+// says whether `play` succeeded.
 int runGame(const std::string& dataDir, const std::function<bool()>& play)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        bool ok = false;
-        {
-            keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
-            keel::AudioEngine::getInstance()->useRecordingBackend();
-            keel::Files::getInstance()->setWritableDir(dataDir);
-            AppDelegate delegate;
-            headless.app().setDelegate(&delegate);
-            ok = delegate.onLaunched();
-            // The splash preloads in the background (each frame waits for it), then hands over
-            // to the world map.
-            for (int frame = 0; frame < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++frame) {
-                headless.step();
-            }
-            ok = ok && GUIManager::getInstance()->guiWorldMap->isShown() && play();
+    return e2e::launchFresh(dataDir, [&play](keel::test::HeadlessApp& headless, AppDelegate& delegate) {
+        keel::AudioEngine::getInstance()->useRecordingBackend();
+        const bool launched = delegate.onLaunched();
+        // The splash preloads in the background (each frame waits for it), then hands over to the
+        // world map.
+        for (int frame = 0; frame < 5000 && GUIManager::getInstance()->guiSplash->isShown(); ++frame) {
+            headless.step();
         }
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return launched && GUIManager::getInstance()->guiWorldMap->isShown() && play();
+    });
 }
 
 TEST(ProgressAcrossRestarts, AWinIsThereAfterTheNextLaunch)

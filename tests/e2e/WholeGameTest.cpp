@@ -9,11 +9,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "AppDelegate.h"
 #include "AutoPlayer.h"
+#include "FreshLaunch.h"
 #include "GUI/GUIControl.h"
 #include "GUI/GUIExitGame.h"
 #include "GUI/GUIGunInfo.h"
@@ -32,7 +31,6 @@
 #include "HeadlessApp.h"
 #include "Platform/CrossPlatform.h"
 #include "audio/AudioEngine.h"
-#include "io/Files.h"
 
 namespace {
 
@@ -82,26 +80,13 @@ private:
 };
 
 // One launch of the game in a process of its own on `dataDir`; the exit code says whether `play`
-// succeeded. Every singleton starts fresh in the child, as in a new launch.
+// succeeded.
 int launch(const std::string& dataDir, const std::function<bool(keel::test::HeadlessApp&, Player&)>& play)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        bool ok = false;
-        {
-            keel::test::HeadlessApp headless(1280, 720, HALYARD_RESOURCES);
-            keel::Files::getInstance()->setWritableDir(dataDir);
-            AppDelegate delegate;
-            headless.app().setDelegate(&delegate);
-            Player player(headless);
-            // A failed expectation in the child fails the launch: the parent sees only the exit code.
-            ok = delegate.onLaunched() && play(headless, player) && !::testing::Test::HasFailure();
-        }
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return e2e::launchFresh(dataDir, [&play](keel::test::HeadlessApp& headless, AppDelegate& delegate) {
+        Player player(headless);
+        return delegate.onLaunched() && play(headless, player);
+    });
 }
 
 TEST(WholeGame, AFreshInstallWinsMapZeroLosesMapOneQuitsAndComesBackToItsProgress)
