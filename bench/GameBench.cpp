@@ -1,5 +1,7 @@
 // The whole game measured, on the generated content and the real pictures, booted headless as
-// the launcher boots it, every frame drawn by SDL's software renderer off-screen at 1280 × 720:
+// the launcher boots it, every frame drawn by SDL's software renderer off-screen at 1280 × 720
+// into a surface of the format a window's surface has (X11's and the off-screen driver's alike),
+// with SDL's batching on, as the game's window backend draws:
 // - the busiest wave of the hardest map (map 19 in hard mode, the wave that brings the most
 //   enemies) with a defence of 40 towers: each frame's update (the battle, the actions, the
 //   scene walk into the draw list) and its draw, median and worst over ten seconds of the wave;
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +24,6 @@
 #include "AutoPlayer.h"
 #include "Battle/Enemy.h"
 #include "Battle/ObjectManager.h"
-#include "Battle/Tower.h"
 #include "BenchGame.h"
 #include "Data/DataDestination.h"
 #include "Data/DataManager.h"
@@ -52,6 +54,23 @@ double milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Processor time of this thread in milliseconds: what a frame costs, which other programs on a
+// shared machine change far less than the wall clock (the software renderer draws on this
+// thread).
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The headless clock and input, for a game whose frames this program draws: the draw list leaves
+// out what lies outside the window, as a window's does.
+class DrawnHeadlessBackend : public keel::HeadlessBackend {
+public:
+    bool drawsPixels() const override { return true; }
+};
+
 // The game booted once for the program, and a software renderer drawing into memory.
 class Game {
 public:
@@ -62,7 +81,8 @@ public:
     }
 
     // One frame: the update (the scene walk into the draw list included) and then its draw.
-    void frame(double* updateMs = nullptr, double* drawMs = nullptr, bool draw = true)
+    // `drawCpuMs`: the draw's processor time.
+    void frame(double* updateMs = nullptr, double* drawMs = nullptr, bool draw = true, double* drawCpuMs = nullptr)
     {
         keel::Application* app = keel::Application::getInstance();
         const auto start = std::chrono::steady_clock::now();
@@ -72,11 +92,15 @@ public:
         if (!draw) {
             return;
         }
+        const double cpuStart = threadMilliseconds();
         SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
         SDL_RenderClear(sdl_);
         renderer_->submit(app->getLastDrawList(), app->getView().getScale(), static_cast<float>(HEIGHT));
         SDL_RenderFlush(sdl_);
         const auto drawn = std::chrono::steady_clock::now();
+        if (drawCpuMs != nullptr) {
+            *drawCpuMs = threadMilliseconds() - cpuStart;
+        }
         if (updateMs != nullptr) {
             *updateMs = milliseconds(updated - start);
         }
@@ -105,9 +129,10 @@ private:
     Game()
     {
         bench::prepareGame("game-bench");
-        // The captures' surface: what the software renderer draws the game into, from the
-        // splash's first frame on.
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+        // What the software renderer draws the game into from the splash's first frame on: a
+        // surface as a window's (its blits differ in speed from one pixel format to another).
+        keel::SdlRenderer::enableBatching();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true);
         keel::Application* app = keel::Application::getInstance();
@@ -118,14 +143,14 @@ private:
         bench::waitForWorldMap([this] { frame(); });
     }
 
-    keel::HeadlessBackend backend_;
+    DrawnHeadlessBackend backend_;
     AppDelegate delegate_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<keel::SdlRenderer> renderer_;
 };
 
-// Ready towers of every kind the map offers beside its paths, at mixed levels.
+// Towers of every kind the map offers beside its paths, at mixed levels, building.
 void placeTowers(int count)
 {
     ObjectManager* objects = ObjectManager::getInstance();
@@ -138,10 +163,10 @@ void placeTowers(int count)
         const float side = (i % 2 == 0 ? 4.0F : -4.0F);
         const keel::Vec2 at = GameUtility::convertMeshToMapPosition(d->getX() + side, d->getY() + side);
         const int kind = kinds[static_cast<size_t>(i) % kinds.size()];
+        // Each builds as a player's tower does: it shows its circles while building, sweeps its
+        // range once built and puts them away (within seconds, before any frame is measured).
         if (!objects->isOverlapTower(20.0F, at)) {
-            if (Tower* tower = objects->createTower(kind, i % 5, at)) {
-                tower->state = Tower::STATE_READY;
-            }
+            objects->createTower(kind, i % 5, at);
         }
     }
 }
@@ -184,6 +209,7 @@ void BM_BusiestWaveOfTheHardestMap(benchmark::State& state)
     const int wave = busiestWave(MAP);
     std::vector<double> updates;
     std::vector<double> draws;
+    std::vector<double> drawsCpu;
     size_t mostEnemies = 0;
     for (auto _ : state) {
         game.enter(MAP, true);
@@ -197,9 +223,11 @@ void BM_BusiestWaveOfTheHardestMap(benchmark::State& state)
         for (int i = 0; i < 10 * 60; ++i) {
             double update = 0.0;
             double draw = 0.0;
-            game.frame(&update, &draw);
+            double drawCpu = 0.0;
+            game.frame(&update, &draw, true, &drawCpu);
             updates.push_back(update);
             draws.push_back(draw);
+            drawsCpu.push_back(drawCpu);
             mostEnemies = std::max(mostEnemies, objects->listEnemy.size());
         }
         game.leave();
@@ -210,6 +238,8 @@ void BM_BusiestWaveOfTheHardestMap(benchmark::State& state)
     state.counters["update_worst_ms"] = percentile(updates, 1.0);
     state.counters["draw_median_ms"] = percentile(draws, 0.5);
     state.counters["draw_worst_ms"] = percentile(draws, 1.0);
+    state.counters["draw_cpu_median_ms"] = percentile(drawsCpu, 0.5);
+    state.counters["draw_cpu_worst_ms"] = percentile(drawsCpu, 1.0);
 }
 BENCHMARK(BM_BusiestWaveOfTheHardestMap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
