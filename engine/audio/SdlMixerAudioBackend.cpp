@@ -44,10 +44,18 @@ void rampDone(int /*channel*/, void* data)
     delete static_cast<StopRamp*>(data);  // NOLINT(cppcoreguidelines-owning-memory): handed over in fadeOut
 }
 
+// Whether the audio subsystem is still up from an open whose device was refused (see open()).
+bool keptAfterRefusal = false;
+
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& whyNot)
 {
+    if (keptAfterRefusal) {
+        // A new attempt picks its driver afresh (SDL_AUDIODRIVER may have changed).
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        keptAfterRefusal = false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;
@@ -61,7 +69,10 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& wh
     if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 2, BUFFER_FRAMES, nullptr, 0) != 0) {
         whyNot = Mix_GetError();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The subsystem stays up, as it does after a device that opened: stopping it here made
+        // a machine without a sound device wait at every start (SDL's ALSA driver stops its
+        // device watcher by waiting out the watcher's 0.1 s sleep).
+        keptAfterRefusal = true;
         return nullptr;
     }
     std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend());

@@ -1,7 +1,7 @@
 // The SDL2_mixer backend on SDL's dummy audio driver (a real mixer with no speaker): it opens,
 // loads and plays WAV and MP3 as music and as effects, stops by id without touching other
 // effects and without a click (a short ramp to silence), and the engine falls back to silence with
-// one log line when no driver exists.
+// one log line when no driver exists or the driver refuses its device.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -312,6 +312,27 @@ TEST(AudioEngineFallbackTest, DummyDriverGivesTheMixerBackend)
     EXPECT_FALSE(mixer->isEffectPlaying(id));
     engine->setBackend(nullptr);
     Files::getInstance()->reset();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A driver that starts but refuses its device leaves silence too, and the next open is free to
+// pick another driver (the refused one is not kept for it).
+TEST(AudioEngineFallbackTest, ARefusedDeviceGivesSilenceAndTheNextOpenPicksItsDriverAfresh)
+{
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "halyard_no_such_device", 1);
+    AudioEngine* engine = AudioEngine::getInstance();
+    engine->setBackend(nullptr);
+    {
+        LogCapture log;
+        EXPECT_STREQ(engine->getBackend()->getName(), "null");
+        EXPECT_EQ(log.count("audio: no audio device"), 1U);
+    }
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine->setBackend(nullptr);
+    EXPECT_STREQ(engine->getBackend()->getName(), "sdl2_mixer");
+    engine->setBackend(nullptr);
     unsetenv("SDL_AUDIODRIVER");
 }
 
