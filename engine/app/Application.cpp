@@ -47,6 +47,8 @@ int Application::run()
         return 1;
     }
     double last = backend_->now();
+    // The first frame is drawn at once: nothing is on the screen yet to wait for.
+    bool first = true;
     while (!quitRequested_) {
         backend_->pollEvents(*this);
         if (quitRequested_) {
@@ -54,7 +56,7 @@ int Application::run()
         }
         double now = backend_->now();
         double dt = now - last;
-        if (backend_->isRealTime() && dt < animationInterval_) {
+        if (backend_->isRealTime() && dt < animationInterval_ && !first) {
             // Wait out the rest of the interval, then step with the time that really passed
             // (not skipping the frame: a clock a hair short of the interval would drop it).
             std::this_thread::sleep_for(std::chrono::duration<double>(animationInterval_ - dt));
@@ -62,6 +64,7 @@ int Application::run()
             dt = now - last;
         }
         last = now;
+        first = false;
         // A stall (debugger, background) must not fling everything across the map.
         if (dt > 0.25) {
             dt = animationInterval_;
