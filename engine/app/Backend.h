@@ -11,6 +11,7 @@ namespace keel {
 
 class Application;
 class DrawList;
+class Texture;
 
 class Backend {
 public:
@@ -31,6 +32,9 @@ public:
     // Whether frames become pixels: then shapes wholly outside the window are left out of the
     // draw list. A headless backend keeps every shape (its list is what is looked at).
     virtual bool drawsPixels() const { return true; }
+    // Makes a picture ready to draw (uploads it) ahead of the frame that first shows it; the
+    // texture cache calls it for each picture loaded in the background as it arrives.
+    virtual void prepareTexture(Texture* /*texture*/) {}
 };
 
 }  // namespace keel

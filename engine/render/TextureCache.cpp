@@ -154,6 +154,11 @@ void TextureCache::deliver(const std::string& fullPath, Ref<Texture> texture, Co
             texture = found->second;
         } else {
             textures_.emplace(fullPath, texture);
+            // A picture loaded ahead is about to be shown: its upload belongs to the wait, not
+            // to the frame that first draws it.
+            if (Backend* backend = Application::getInstance()->getBackend()) {
+                backend->prepareTexture(texture.get());
+            }
         }
     }
     if (completion) {

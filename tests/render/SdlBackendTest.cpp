@@ -1,16 +1,21 @@
 // The window backend's translation of SDL events, on SDL's dummy video driver (a real SDL
 // window and software renderer without a display): the mouse as touch 0 and fingers as
 // further touches, in design units; Escape and the back key as code 6; Alt+Enter kept from
-// the game; the wheel with flipped and precise deltas; background, foreground, resize, quit.
+// the game; the wheel with flipped and precise deltas; background, foreground, resize, quit;
+// textures uploaded again after a device reset, and ahead of their first frame when loaded in
+// the background.
 #include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "HeadlessApp.h"
+#include "TempDir.h"
 #include "event/KeyListener.h"
 #include "event/TouchListener.h"
+#include "render/ImageCodec.h"
 #include "render/Texture.h"
+#include "render/TextureCache.h"
 #include "render/sdl/SdlBackend.h"
 #include "scene/ScrollView.h"
 
@@ -305,6 +310,28 @@ TEST_F(SdlBackendTest, TexturesAreShownAgainAfterADeviceReset)
     app().stepFrame(1.0F / 60.0F);
     EXPECT_NE(texture->getRendererHandle(), nullptr);  // ...and made again on its next use
     EXPECT_EQ(centrePixel(), Rgba(255, 0, 255, 255));
+}
+
+TEST_F(SdlBackendTest, APictureLoadedInTheBackgroundIsUploadedAsItArrivesNotAtItsFirstFrame)
+{
+    Image image;
+    image.width = 4;
+    image.height = 4;
+    image.rgba.assign(4 * 4 * 4, 255);
+    const std::vector<uint8_t> png = ImageCodec::encodePng(image);
+    test::TempDir dir;
+    const std::string file = dir.write("white.png", std::string(png.begin(), png.end()));
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Texture*> delivered;
+    for (const std::string& name : {file, dir.file("missing.png")}) {
+        cache->loadAsync(name, [&delivered](Texture* texture) { delivered.push_back(texture); });
+    }
+    cache->waitForWorker();
+    app().getScheduler().drainMainThreadQueue();  // delivered, and no frame drawn yet
+    ASSERT_EQ(delivered.size(), 2U);
+    ASSERT_NE(delivered[0], nullptr);
+    EXPECT_EQ(delivered[1], nullptr);  // a missing one is nothing to upload
+    EXPECT_NE(delivered[0]->getRendererHandle(), nullptr);
 }
 
 }  // namespace

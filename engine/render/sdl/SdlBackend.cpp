@@ -111,6 +111,13 @@ void SdlBackend::close()
     }
 }
 
+void SdlBackend::prepareTexture(Texture* texture)
+{
+    if (renderer_) {
+        renderer_->prepare(texture);
+    }
+}
+
 double SdlBackend::now() const
 {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());

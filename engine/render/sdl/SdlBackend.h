@@ -36,6 +36,7 @@ public:
     void present(const DrawList& list, Application& app) override;
     double now() const override;
     bool isRealTime() const override { return true; }
+    void prepareTexture(Texture* texture) override;
 
     // One event into application calls; pollEvents runs every pending event through it.
     void translate(const SDL_Event& event, Application& app);

@@ -61,6 +61,10 @@ public:
     // and far quicker on the software renderer), else the nearest to the batch's blend function.
     SDL_BlendMode blendModeFor(const DrawList& list, const DrawList::Batch& batch) const;
 
+    // Uploads the texture now (a renderer that adopts textures keeps the copy) instead of at
+    // the first submit that draws it.
+    void prepare(Texture* texture) { textureFor(texture); }
+
     // Drops every uploaded copy (after SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET);
     // they are uploaded again on their next use.
     void releaseTextures();
