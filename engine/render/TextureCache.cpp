@@ -66,7 +66,24 @@ Texture* TextureCache::addImage(const std::string& name)
         log("TextureCache: no picture \"%s\"", name.c_str());
         return nullptr;
     }
-    Ref<Texture> texture = load(fullPath, name, key_);
+    Ref<Texture> texture;
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto decoding = decoding_.find(fullPath);
+    if (decoding != decoding_.end()) {
+        // Being read in the background: that picture, not a second decoding (a bad file has
+        // been named in the log by then).
+        Decoding& entry = decoding->second;
+        decoded_.wait(lock, [&entry] { return entry.done; });
+        texture = entry.texture;
+        lock.unlock();
+        if (!texture) {
+            return nullptr;
+        }
+        textures_[fullPath] = texture;
+        return texture.get();
+    }
+    lock.unlock();
+    texture = load(fullPath, name, key_);
     if (!texture) {
         return nullptr;
     }
@@ -101,6 +118,9 @@ void TextureCache::loadAsync(const std::string& name, Completion completion)
     startWorker();
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        if (!job.cached && !job.fullPath.empty()) {
+            ++decoding_[job.fullPath].requests;
+        }
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
@@ -124,15 +144,28 @@ void TextureCache::workerLoop()
             jobs_.pop_front();
             busy_ = true;
         }
+        const bool decoded = !job.cached && !job.fullPath.empty();
         Ref<Texture> texture = std::move(job.cached);
-        if (!texture && !job.fullPath.empty()) {
-            texture = load(job.fullPath, job.name, job.key);
+        if (decoded) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            Decoding& entry = decoding_[job.fullPath];
+            if (entry.done) {
+                texture = entry.texture;  // an earlier request for the same file read it
+            } else {
+                lock.unlock();
+                texture = load(job.fullPath, job.name, job.key);
+                lock.lock();
+                Decoding& read = decoding_[job.fullPath];
+                read.done = true;
+                read.texture = texture;
+            }
+            decoded_.notify_all();
         }
         // Everything but the decoding happens on the main thread, in request order.
         Application::getInstance()->getScheduler().performInMainThread(
-            [this, path = std::move(job.fullPath), texture = std::move(texture),
+            [this, path = std::move(job.fullPath), decoded, texture = std::move(texture),
              completion = std::move(job.completion)]() mutable {
-                deliver(path, std::move(texture), std::move(completion));
+                deliver(path, decoded, std::move(texture), std::move(completion));
             });
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -142,10 +175,17 @@ void TextureCache::workerLoop()
     }
 }
 
-void TextureCache::deliver(const std::string& fullPath, Ref<Texture> texture, Completion completion)
+void TextureCache::deliver(const std::string& fullPath, bool decoded, Ref<Texture> texture, Completion completion)
 {
     if (pending_ > 0) {
         --pending_;
+    }
+    if (decoded) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto entry = decoding_.find(fullPath);
+        if (entry != decoding_.end() && --entry->second.requests == 0) {
+            decoding_.erase(entry);
+        }
     }
     if (texture) {
         // A load of the same file that finished first (or a synchronous one) wins.
@@ -217,6 +257,10 @@ void TextureCache::removeAllTextures()
 void TextureCache::reset()
 {
     waitForWorker();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        decoding_.clear();  // their deliveries, still queued, are dropped with the application's
+    }
     textures_.clear();
     key_.reset();
     keyParts_ = PvrCcz::Key{};

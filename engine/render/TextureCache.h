@@ -7,7 +7,10 @@
 // decoded on the cache's one worker thread, and the completion is delivered on the main
 // thread through the scheduler's main-thread queue, in request order. Every request gets
 // exactly one completion: a missing or bad file completes with null. The cache itself is
-// touched only on the main thread; the worker only reads files and decodes.
+// touched only on the main thread; the worker only reads files and decodes. A file is decoded
+// once however often it is asked for: a background request, or addImage, of a file that a
+// background load is reading takes that load's picture (addImage waits for it), so pictures
+// may be asked for ahead of their use (before the window opens, say) at no cost.
 #pragma once
 
 #include <condition_variable>
@@ -85,12 +88,18 @@ private:
         Ref<Texture> cached;  // already in the cache: only the completion is queued
         Completion completion;
     };
+    // A file that background requests are reading, until the last of them is delivered.
+    struct Decoding {
+        size_t requests = 0;  // background requests for it not yet delivered
+        bool done = false;    // read and decoded (the texture null when it could not be)
+        Ref<Texture> texture;
+    };
 
     TextureCache() = default;
     ~TextureCache() = default;
     void startWorker();
     void workerLoop();
-    void deliver(const std::string& fullPath, Ref<Texture> texture, Completion completion);
+    void deliver(const std::string& fullPath, bool decoded, Ref<Texture> texture, Completion completion);
 
     std::unordered_map<std::string, Ref<Texture>> textures_;  // full path → texture
     std::optional<PvrCcz::Key> key_;
@@ -102,6 +111,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Job> jobs_;
+    std::unordered_map<std::string, Decoding> decoding_;  // full path → its background load
+    std::condition_variable decoded_;
     bool busy_ = false;
     std::thread worker_;
 };

@@ -1,5 +1,6 @@
 // The texture cache: synchronous and background loading of PNG, JPEG and ".pvr.ccz" files,
-// completions on the main thread (also for missing files), the content key, and removal.
+// completions on the main thread (also for missing files), a file decoded once however often it
+// is asked for while it loads, the content key, and removal.
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -169,6 +170,34 @@ TEST_F(TextureCacheTest, ACachedTextureStillCompletesLater)
     ASSERT_EQ(greens.size(), 2U);
     EXPECT_EQ(greens[0], greens[1]);
     EXPECT_EQ(cache_->getTextureCount(), 2U);
+}
+
+// A file asked for in the background and then now, or twice in the background, is read and
+// decoded once: the later requests take the first one's picture (here even after the file has
+// changed on the disk), and a bad file is named in the log once.
+TEST_F(TextureCacheTest, AFileAskedForAgainWhileItLoadsInTheBackgroundIsDecodedOnce)
+{
+    write("changing.png", ImageCodec::encodePng(solid(2, 2, 9, 9, 9)));
+    std::vector<Texture*> delivered;
+    for (const char* name : {"changing.png", "garbage.png", "changing.png", "garbage.png"}) {
+        cache_->loadAsync(path(name), [&delivered](Texture* texture) { delivered.push_back(texture); });
+    }
+    LogCapture log;
+    cache_->waitForWorker();
+    write("changing.png", ImageCodec::encodePng(solid(3, 3, 9, 9, 9)));
+    Texture* now = cache_->addImage(path("changing.png"));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getPixelsWide(), 2);
+    EXPECT_EQ(cache_->addImage(path("garbage.png")), nullptr);
+    headless_.step();
+    ASSERT_EQ(delivered.size(), 4U);
+    EXPECT_EQ(delivered[0], now);
+    EXPECT_EQ(delivered[2], now);
+    EXPECT_EQ(delivered[1], nullptr);
+    EXPECT_EQ(delivered[3], nullptr);
+    EXPECT_EQ(log.count("garbage.png"), 1U);
+    EXPECT_EQ(cache_->getTextureCount(), 1U);
+    EXPECT_EQ(cache_->addImage(path("changing.png")), now);  // cached like any other
 }
 
 TEST_F(TextureCacheTest, RemovalByKeyByTextureAndOfUnusedOnes)
