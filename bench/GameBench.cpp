@@ -7,7 +7,8 @@
 //   scene walk into the draw list) and its draw, median and worst over ten seconds of the wave;
 // - enemies on screen: a frame (update and draw) with N walkers and flyers of every kind on the
 //   map's paths, to read the ceiling at 60 frames a second;
-// - memory: resident size during the first battle and after twenty battles in one process.
+// - memory: resident size during the first battle and the later ones and after twenty battles in
+//   one process, on twenty maps and on one map twenty times.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "AppDelegate.h"
@@ -40,6 +42,7 @@
 #include "Game/GameUtility.h"
 #include "Platform/CrossPlatform.h"
 #include "app/Application.h"
+#include "render/TextureCache.h"
 #include "render/headless/HeadlessBackend.h"
 #include "render/sdl/SdlRenderer.h"
 
@@ -286,46 +289,89 @@ double residentMegabytes()
     return AutoPlayer::residentMegabytes();
 }
 
-// Twenty battles in one process, one on every map, each half a minute of its waves against a
-// defence (every tenth frame drawn, which keeps the run to minutes): the resident size during
-// the first and after the twentieth must be the same.
+// What the allocator has handed out and not had back (its own free lists and the pages it
+// keeps are not counted): objects kept, as against memory freed but not returned.
+double heapInUseMegabytes()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0.0;
+#endif
+}
+
+// Twenty battles in one process, each half a minute of its waves against a defence (every
+// tenth frame drawn, which keeps the run to minutes), on every map in turn (argument 0) or on
+// map 0 twenty times (1): the resident size, sampled every second, during the first battle and
+// the later ones, after the first and after the twentieth, with the heap in use and the
+// pictures loaded beside it. None of them may grow after the first battle. Each case reads a
+// fresh process only when run alone (--benchmark_filter='Twenty.*same_map:0').
 void BM_TwentyBattlesInOneProcess(benchmark::State& state)
 {
     Game& game = Game::get();
+    const bool sameMap = state.range(0) == 1;
     double duringFirst = 0.0;
+    double peakFirst = 0.0;
+    double peakLater = 0.0;
     double afterFirst = 0.0;
     double afterLast = 0.0;
-    double peakDuring = 0.0;
+    double heapAfterFirst = 0.0;
+    double heapAfterLast = 0.0;
+    size_t texturesAfterFirst = 0;
+    size_t texturesAfterLast = 0;
     for (auto _ : state) {
-        for (int map = 0; map < 20; ++map) {
+        for (int battle = 0; battle < 20; ++battle) {
+            const int map = sameMap ? 0 : battle;
             game.enter(map, map % 2 == 1);
             placeTowers(20);
+            double peak = residentMegabytes();
             for (int i = 0; i < 60 * 30; ++i) {
                 game.frame(nullptr, nullptr, i % 10 == 0);
+                if (i % 60 == 0) {
+                    peak = std::max(peak, residentMegabytes());
+                }
             }
-            peakDuring = std::max(peakDuring, residentMegabytes());
-            if (map == 0) {
+            peak = std::max(peak, residentMegabytes());
+            if (battle == 0) {
                 duringFirst = residentMegabytes();
+                peakFirst = peak;
+            } else {
+                peakLater = std::max(peakLater, peak);
             }
             game.leave();
             for (int i = 0; i < 10; ++i) {
                 game.frame();
             }
-            if (map == 0) {
-                afterFirst = residentMegabytes();
-            }
             afterLast = residentMegabytes();
+            heapAfterLast = heapInUseMegabytes();
+            texturesAfterLast = keel::TextureCache::getInstance()->getTextureCount();
+            if (battle == 0) {
+                afterFirst = afterLast;
+                heapAfterFirst = heapAfterLast;
+                texturesAfterFirst = texturesAfterLast;
+            }
         }
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["rss_during_first_MB"] = duringFirst;
+    state.counters["rss_peak_first_battle_MB"] = peakFirst;
+    state.counters["rss_peak_later_battles_MB"] = peakLater;
     state.counters["rss_after_first_MB"] = afterFirst;
     state.counters["rss_after_20_MB"] = afterLast;
-    state.counters["rss_peak_in_a_battle_MB"] = peakDuring;
+    state.counters["heap_in_use_after_first_MB"] = heapAfterFirst;
+    state.counters["heap_in_use_after_20_MB"] = heapAfterLast;
+    state.counters["textures_after_first"] = static_cast<double>(texturesAfterFirst);
+    state.counters["textures_after_20"] = static_cast<double>(texturesAfterLast);
     state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_TwentyBattlesInOneProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyBattlesInOneProcess)
+    ->ArgName("same_map")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,6 +47,16 @@ void GUIBackground::updateOrientationChanged()
     scrollView->setViewSize(HUtility::getVisibleSize());
 }
 
+void GUIBackground::onHideGUI()
+{
+    if (imageGround != nullptr) {
+        imageGround->setTexture(nullptr);
+    }
+    if (imageMesh != nullptr) {
+        imageMesh->setTexture(nullptr);
+    }
+}
+
 void GUIBackground::showGUI(int map)
 {
     idMap = map;

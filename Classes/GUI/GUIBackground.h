@@ -24,6 +24,9 @@ public:
     void initGUI() override;
     // The view takes the visible area's size (on every show).
     void updateOrientationChanged() override;
+    // Hidden, the view lets go of the map's ground and mesh: a map left is not kept in memory
+    // through the world map and the next map's loading and battle.
+    void onHideGUI() override;
     // Shows the map's ground and (hidden) mesh and sizes layers 1 and 4 to the ground.
     void showGUI(int idMap);
     // Whether the scroll view takes touches (off during the HUD's tutorial).

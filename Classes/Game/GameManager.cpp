@@ -24,6 +24,8 @@ GameManager* GameManager::instance = nullptr;
 
 namespace {
 
+constexpr const char* PURGE_PICTURES_KEY = "purgePictures";
+
 // A persisted key followed by a map index in decimal: "Score" and 3 give "Score3".
 std::string mapKey(const char* prefix, int map)
 {
@@ -177,9 +179,14 @@ void GameManager::clearMap()
         frames->removeFrame(dataMap->getImgGround());
         frames->removeFrame(dataMap->getImgMesh());
     }
-    // The pictures only those frames held go too (the last map's ground, once the battlefield
-    // shows another): otherwise every map played stays in memory until the program ends.
+    // The pictures only those frames held go too (the ground and mesh, let go by the hidden
+    // battlefield): otherwise a map left stays in memory through the next one's battle. The
+    // enemies' sheets follow a frame later, when the action manager lets go of the enemies
+    // whose walks were stopped.
     keel::TextureCache::getInstance()->purgeUnused();
+    keel::Application::getInstance()->getScheduler().schedule(
+        [](float /*dt*/) { keel::TextureCache::getInstance()->purgeUnused(); }, this, 0.0F, 0, 0.0F, false,
+        PURGE_PICTURES_KEY);
 }
 
 void GameManager::goHome()

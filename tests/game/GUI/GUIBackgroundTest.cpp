@@ -7,6 +7,8 @@
 #include "Data/DataManager.h"
 #include "GUI/GUIBackground.h"
 #include "Game/GameConst.h"
+#include "core/Ref.h"
+#include "render/Texture.h"
 #include "scene/SpriteFrameCache.h"
 
 namespace {
@@ -230,14 +232,18 @@ TEST_F(GUIBackgroundTest, EachMapLoadsItsOwnGroundAndStartsItsZoomAfresh)
 {
     enterBattle(4);
     settle();
-    keel::Texture* first = view()->imageGround->getTexture();
-    ASSERT_NE(first, nullptr);
+    // Held here, so the next map's ground cannot take its place in memory unnoticed.
+    const keel::Ref<keel::Texture> first(view()->imageGround->getTexture());
+    ASSERT_NE(first.get(), nullptr);
     game()->goHome();
     EXPECT_FALSE(view()->isShown());
+    // Hidden, the view lets go of the map's pictures.
+    EXPECT_EQ(view()->imageGround->getTexture(), nullptr);
+    EXPECT_EQ(view()->imageMesh->getTexture(), nullptr);
 
     halyard_test::writeStandInPictures(pictures, {"Map/Map6/ground.png", "Map/Map6/mesh.png"});
     game()->enterMap(6);
-    EXPECT_NE(view()->imageGround->getTexture(), first);
+    EXPECT_NE(view()->imageGround->getTexture(), first.get());
     EXPECT_FLOAT_EQ(zoom(), 1.0F);  // the opening zoom starts again from 1
     expectGlued("on the second map");
 }

@@ -2,6 +2,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -377,23 +378,35 @@ TEST_F(BootedGame, EnteringMapZeroTwice)
     EXPECT_FALSE(gui()->guiMoneyHealthTutorial->isShown());
 }
 
-// Leaving a map lets its pictures go once nothing shows them: after three maps only the last
-// one's ground is still loaded (the hidden battlefield keeps it until the next map's comes).
-TEST_F(BootedGame, LeavingMapsLetsTheirGroundsGo)
+// Leaving a map keeps none of its pictures, neither those the battlefield shows (the ground
+// and the mesh) nor the sheets of the enemies walking when it was left (the action manager lets
+// go of those a frame later): after maps 1, 4 and 1 again, each left a frame before looking,
+// the texture and sprite-frame caches hold what they held after the first.
+TEST_F(BootedGame, LeavingAMapKeepsNoneOfItsPictures)
 {
     boot();
-    keel::TextureCache* cache = keel::TextureCache::getInstance();
-    const auto ground = [](int map) { return DataManager::getInstance()->getDataMap(map)->getImgGround(); };
-    for (int map : {2, 3, 4}) {
+    keel::TextureCache* textures = keel::TextureCache::getInstance();
+    keel::SpriteFrameCache* frames = keel::SpriteFrameCache::getInstance();
+    ObjectManager* objects = ObjectManager::getInstance();
+    std::vector<std::pair<size_t, size_t>> held;  // textures and frames after each map
+    for (int map : {1, 4, 1}) {
         CrossPlatform::setBoolForKey("InfoTower" + std::to_string(map), false);
         game()->enterMap(map);
-        headless.step();
-        ASSERT_NE(cache->findTexture(ground(map)), nullptr) << "map " << map;
+        objects->timeStartWave = 0.0F;
+        ASSERT_TRUE(stepUntil([objects]() { return objects->listEnemy.size() >= 2; })) << "map " << map;
+        std::vector<std::string> pictures = GameUtility::getPreloadContentMap(map, false);
+        for (const std::string& picture : pictures) {
+            ASSERT_NE(textures->findTexture(picture), nullptr) << "map " << map << ": " << picture;
+        }
         game()->clearMap();
+        headless.step();
+        for (const std::string& picture : pictures) {
+            EXPECT_EQ(textures->findTexture(picture), nullptr) << "map " << map << ": " << picture;
+        }
+        held.emplace_back(textures->getTextureCount(), frames->getSpriteFrameCount());
     }
-    EXPECT_EQ(cache->findTexture(ground(2)), nullptr);
-    EXPECT_EQ(cache->findTexture(ground(3)), nullptr);
-    EXPECT_NE(cache->findTexture(ground(4)), nullptr);
+    EXPECT_EQ(held[1], held[0]);
+    EXPECT_EQ(held[2], held[0]);
 }
 
 // --- the end of a battle -------------------------------------------------------------------
