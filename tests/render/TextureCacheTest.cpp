@@ -179,10 +179,10 @@ TEST_F(TextureCacheTest, AFileAskedForAgainWhileItLoadsInTheBackgroundIsDecodedO
 {
     write("changing.png", ImageCodec::encodePng(solid(2, 2, 9, 9, 9)));
     std::vector<Texture*> delivered;
+    LogCapture log;  // before the requests: the worker may name the bad file at once
     for (const char* name : {"changing.png", "garbage.png", "changing.png", "garbage.png"}) {
         cache_->loadAsync(path(name), [&delivered](Texture* texture) { delivered.push_back(texture); });
     }
-    LogCapture log;
     cache_->waitForWorker();
     write("changing.png", ImageCodec::encodePng(solid(3, 3, 9, 9, 9)));
     Texture* now = cache_->addImage(path("changing.png"));
