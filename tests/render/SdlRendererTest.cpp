@@ -512,6 +512,60 @@ TEST(SdlRendererTest, OpaquePicturesAtFullColourDrawUnblendedAndShowTheSamePixel
     }
 }
 
+// Plain quads around a turned one in a single batch: a sprite (or fill) before, the turned sprite
+// (or a line) over it, another plain one over that; `apart` draws the middle one in a batch of
+// its own (a clip that covers the whole target), `swapped` draws the last one first.
+DrawList mixedBatch(Texture* texture, bool apart, bool swapped)
+{
+    DrawList list;
+    const Rgba colour(200, 180, 160, 200);
+    const auto plain = [&](Vec2 at) {
+        if (texture != nullptr) {
+            addPicture(list, texture, at, colour);
+        } else {
+            const Vec2 corners[4] = {at, at + Vec2(32, 0), at + Vec2(0, 32), at + Vec2(32, 32)};
+            list.addColorQuad(corners, colour, BlendFunc::alphaPremultiplied());
+        }
+    };
+    const Vec2 first(10, 10);
+    const Vec2 last(40, 36);
+    plain(swapped ? last : first);
+    if (apart) {
+        list.pushClip(Rect(-100, -100, 400, 400));
+    }
+    if (texture != nullptr) {
+        addPicture(list, texture, Vec2(24, 22), Rgba(255, 255, 255, 255), 30.0F);
+    } else {
+        list.addLine({5, 60}, {80, 15}, 9.0F, Rgba(20, 200, 90, 230));
+    }
+    if (apart) {
+        list.popClip();
+    }
+    plain(swapped ? first : last);
+    return list;
+}
+
+TEST(SdlRendererTest, APlainQuadCopiesAlikeWhetherOrNotATurnedOneSharesItsBatch)
+{
+    Ref<Texture> texture = disc();
+    Texture* kinds[2] = {texture, nullptr};
+    for (Texture* kind : kinds) {
+        const char* what = kind != nullptr ? "sprites" : "fills and a line";
+        const DrawList mixed = mixedBatch(kind, false, false);
+        ASSERT_EQ(mixed.getBatches().size(), 1U) << what;
+        ASSERT_FALSE(mixed.getBatches()[0].uprightQuads) << what;
+        const DrawList apart = mixedBatch(kind, true, false);
+        ASSERT_EQ(apart.getBatches().size(), 3U) << what;
+
+        const Drawn split = draw(mixed, SdlRenderer::QuadPath::PLAIN_COPIES);
+        EXPECT_EQ(split.calls, 3U) << what;  // a copy, the rasterised turned shape, a copy
+        EXPECT_EQ(split.pixels, draw(apart, SdlRenderer::QuadPath::PLAIN_COPIES).pixels) << what;
+        // The shapes overlap, so the order shows; the runs keep it.
+        EXPECT_NE(split.pixels, draw(mixedBatch(kind, false, true), SdlRenderer::QuadPath::PLAIN_COPIES).pixels)
+            << what;
+    }
+}
+
 TEST(SdlRendererTest, ShapesWhollyOutsideTheViewAreLeftOutAndThosePartlyInsideAreDrawn)
 {
     Ref<Texture> texture = disc();

@@ -267,10 +267,12 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
             }
         }
         applyClip(batch.clip, scale, pixelHeight);
-        if ((batch.plainQuads || batch.uprightQuads) && quadPath_ == QuadPath::PLAIN_COPIES) {
+        if (quadPath_ != QuadPath::PLAIN_COPIES) {
+            drawGeometry(list, batch, texture, scale, pixelHeight);
+        } else if (batch.plainQuads || batch.uprightQuads) {
             drawPlainQuads(list, batch, texture, scale, pixelHeight);
         } else {
-            drawGeometry(list, batch, texture, scale, pixelHeight);
+            drawInRuns(list, batch, texture, scale, pixelHeight);
         }
     }
     if (clipActive_) {
@@ -496,7 +498,59 @@ void fitSoftwareRasteriser(std::vector<SDL_Vertex>& vertices, std::vector<int>& 
     }
 }
 
+// The six indices from `i` (below `end`) are a quad's two triangles, as DrawList::addQuad makes
+// them: bl, br, tl, tr with indices 0 1 2 2 1 3.
+bool quadStartsAt(const std::vector<uint32_t>& indices, uint32_t i, uint32_t end)
+{
+    if (i + 6 > end) {
+        return false;
+    }
+    const uint32_t a = indices[i];
+    return indices[i + 1] == a + 1 && indices[i + 2] == a + 2 && indices[i + 3] == a + 2 && indices[i + 4] == a + 1 &&
+           indices[i + 5] == a + 3;
+}
+
+// A quad that a copy draws: upright on the target, one colour, an upright rectangle of the
+// texture (mirrored or not).
+bool isPlainQuadAt(const DrawList& list, uint32_t i, uint32_t end)
+{
+    const std::vector<uint32_t>& indices = list.getIndices();
+    if (!quadStartsAt(indices, i, end) || indices[i] + 3 >= list.getVertices().size()) {
+        return false;
+    }
+    const Vertex* q = &list.getVertices()[indices[i]];
+    return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+           q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x && q[0].u == q[2].u &&
+           q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v && q[0].color == q[1].color &&
+           q[0].color == q[2].color && q[0].color == q[3].color;
+}
+
 }  // namespace
+
+void SdlRenderer::drawInRuns(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
+                             float pixelHeight)
+{
+    const uint32_t end = batch.firstIndex + batch.indexCount;
+    DrawList::Batch run = batch;
+    for (uint32_t i = batch.firstIndex; i < end;) {
+        const bool copies = isPlainQuadAt(list, i, end);
+        uint32_t next = i;
+        while (next < end && isPlainQuadAt(list, next, end) == copies) {
+            // A turned quad's two triangles stay together: the rasteriser's fitting sees quads.
+            next += copies || quadStartsAt(list.getIndices(), next, end) ? 6 : 3;
+        }
+        run.firstIndex = i;
+        run.indexCount = next - i;
+        run.plainQuads = copies;
+        run.uprightQuads = copies;
+        if (copies) {
+            drawPlainQuads(list, run, texture, scale, pixelHeight);
+        } else {
+            drawGeometry(list, run, texture, scale, pixelHeight);
+        }
+        i = next;
+    }
+}
 
 void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                                float pixelHeight)

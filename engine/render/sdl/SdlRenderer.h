@@ -2,7 +2,9 @@
 // batches of triangles as one SDL_RenderGeometry call each, or, where the renderer blits
 // faster than it rasterises (the software renderer), batches of plain unrotated quads as one
 // copy (or fill) per quad, and so are turned quads whose turn is decoration (particles, see
-// DrawList::Batch::uprightQuads), drawn upright at their size. Design units map to pixels by a scale, y up → y down.
+// DrawList::Batch::uprightQuads), drawn upright at their size; in a batch of plain quads mixed
+// with turned ones, each run of plain quads is copied and each run of the rest rasterised, in
+// order. Design units map to pixels by a scale, y up → y down.
 //
 // Textures are uploaded on first use. A renderer that adopts textures keeps its copy in the
 // Texture (setRendererHandle) for later frames and releases every copy when it is destroyed
@@ -80,6 +82,11 @@ private:
                       float pixelHeight);
     void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                         float pixelHeight);
+    // A batch of plain quads mixed with others (a turned quad, a line, triangles), for the copies
+    // path: each run of plain quads is copied and each run of the rest rasterised, in the
+    // batch's order, so a plain quad draws as it would in a batch of its own.
+    void drawInRuns(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
+                    float pixelHeight);
     // Nearest or linear sampling for the texture from here on; the draws queued before keep the
     // sampling they were queued with.
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
