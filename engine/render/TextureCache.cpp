@@ -194,15 +194,41 @@ void TextureCache::deliver(const std::string& fullPath, bool decoded, Ref<Textur
             texture = found->second;
         } else {
             textures_.emplace(fullPath, texture);
-            // A picture loaded ahead is about to be shown: its upload belongs to the wait, not
-            // to the frame that first draws it.
-            if (Backend* backend = Application::getInstance()->getBackend()) {
-                backend->prepareTexture(texture.get());
-            }
+            prepareSoon(texture);
         }
     }
     if (completion) {
         completion(texture.get());
+    }
+}
+
+void TextureCache::prepareSoon(const Ref<Texture>& texture)
+{
+    // A picture loaded ahead is about to be shown: its upload belongs to the wait, not to the
+    // frame that first draws it. One a frame, from the next frame on, so that the frame now
+    // being made (the first one of a window, say) is not held up by them.
+    Backend* backend = Application::getInstance()->getBackend();
+    if (backend == nullptr || !backend->drawsPixels()) {
+        return;
+    }
+    toPrepare_.push_back(texture);
+    if (toPrepare_.size() == 1) {
+        Application::getInstance()->getScheduler().performInMainThread([this] { prepareNext(); });
+    }
+}
+
+void TextureCache::prepareNext()
+{
+    if (toPrepare_.empty()) {
+        return;
+    }
+    const Ref<Texture> texture = std::move(toPrepare_.front());
+    toPrepare_.pop_front();
+    if (Backend* backend = Application::getInstance()->getBackend()) {
+        backend->prepareTexture(texture.get());
+    }
+    if (!toPrepare_.empty()) {
+        Application::getInstance()->getScheduler().performInMainThread([this] { prepareNext(); });
     }
 }
 
@@ -261,6 +287,7 @@ void TextureCache::reset()
         const std::lock_guard<std::mutex> lock(mutex_);
         decoding_.clear();  // their deliveries, still queued, are dropped with the application's
     }
+    toPrepare_.clear();
     textures_.clear();
     key_.reset();
     keyParts_ = PvrCcz::Key{};

@@ -100,11 +100,15 @@ private:
     void startWorker();
     void workerLoop();
     void deliver(const std::string& fullPath, bool decoded, Ref<Texture> texture, Completion completion);
+    // Has the backend upload a picture that arrived from the background, in a coming frame.
+    void prepareSoon(const Ref<Texture>& texture);
+    void prepareNext();
 
     std::unordered_map<std::string, Ref<Texture>> textures_;  // full path → texture
     std::optional<PvrCcz::Key> key_;
     PvrCcz::Key keyParts_{};
     size_t pending_ = 0;
+    std::deque<Ref<Texture>> toPrepare_;  // arrived from the background, to upload one a frame
 
     // Shared with the worker.
     std::mutex mutex_;

@@ -2,8 +2,8 @@
 // window and software renderer without a display): the mouse as touch 0 and fingers as
 // further touches, in design units; Escape and the back key as code 6; Alt+Enter kept from
 // the game; the wheel with flipped and precise deltas; background, foreground, resize, quit;
-// textures uploaded again after a device reset, and ahead of their first frame when loaded in
-// the background.
+// textures uploaded again after a device reset, and ahead of their first frame, one a frame,
+// when loaded in the background.
 #include <cstdlib>
 #include <vector>
 
@@ -312,7 +312,9 @@ TEST_F(SdlBackendTest, TexturesAreShownAgainAfterADeviceReset)
     EXPECT_EQ(centrePixel(), Rgba(255, 0, 255, 255));
 }
 
-TEST_F(SdlBackendTest, APictureLoadedInTheBackgroundIsUploadedAsItArrivesNotAtItsFirstFrame)
+// Pictures loaded in the background are uploaded ahead of the frame that first draws them, one
+// in each frame after the one they arrived in (that frame, a window's first say, is not held up).
+TEST_F(SdlBackendTest, PicturesLoadedInTheBackgroundAreUploadedOneAFrameAfterTheyArrive)
 {
     Image image;
     image.width = 4;
@@ -320,18 +322,33 @@ TEST_F(SdlBackendTest, APictureLoadedInTheBackgroundIsUploadedAsItArrivesNotAtIt
     image.rgba.assign(4 * 4 * 4, 255);
     const std::vector<uint8_t> png = ImageCodec::encodePng(image);
     test::TempDir dir;
-    const std::string file = dir.write("white.png", std::string(png.begin(), png.end()));
+    std::vector<std::string> files;
+    for (const char* name : {"first.png", "second.png"}) {
+        files.push_back(dir.write(name, std::string(png.begin(), png.end())));
+    }
+    files.push_back(dir.file("missing.png"));
     TextureCache* cache = TextureCache::getInstance();
     std::vector<Texture*> delivered;
-    for (const std::string& name : {file, dir.file("missing.png")}) {
+    for (const std::string& name : files) {
         cache->loadAsync(name, [&delivered](Texture* texture) { delivered.push_back(texture); });
     }
     cache->waitForWorker();
-    app().getScheduler().drainMainThreadQueue();  // delivered, and no frame drawn yet
-    ASSERT_EQ(delivered.size(), 2U);
+    const auto uploaded = [&delivered] {
+        return std::vector<bool>{delivered[0]->getRendererHandle() != nullptr,
+                                 delivered[1]->getRendererHandle() != nullptr};
+    };
+    Scheduler& queue = app().getScheduler();
+    queue.drainMainThreadQueue();  // the frame they arrive in
+    ASSERT_EQ(delivered.size(), 3U);
     ASSERT_NE(delivered[0], nullptr);
-    EXPECT_EQ(delivered[1], nullptr);  // a missing one is nothing to upload
-    EXPECT_NE(delivered[0]->getRendererHandle(), nullptr);
+    ASSERT_NE(delivered[1], nullptr);
+    EXPECT_EQ(delivered[2], nullptr);  // a missing one is nothing to upload
+    EXPECT_EQ(uploaded(), (std::vector<bool>{false, false}));
+    queue.drainMainThreadQueue();  // the next frame, before it draws
+    EXPECT_EQ(uploaded(), (std::vector<bool>{true, false}));
+    queue.drainMainThreadQueue();
+    EXPECT_EQ(uploaded(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(queue.pendingMainThreadWork(), 0U);
 }
 
 }  // namespace
