@@ -566,6 +566,58 @@ TEST(SdlRendererTest, APlainQuadCopiesAlikeWhetherOrNotATurnedOneSharesItsBatch)
     }
 }
 
+// What lies under an opaque picture over the whole target is not drawn, and the picture is the
+// same; a picture that is faded, clipped or one pixel short of the target hides nothing.
+TEST(SdlRendererTest, AnOpaquePictureOverTheWholeTargetHidesWhatLiesBeneath)
+{
+    Ref<Texture> opaque = gradient(false);
+    Ref<Texture> translucent = disc();
+    const struct {
+        const char* what;
+        Rect cover;  // of the 96 × 96 target
+        Rgba colour;
+        bool clipped;
+        bool hides;
+    } cases[] = {
+        {"the whole target", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), false, true},
+        {"past every edge", Rect(-10, -5, 120, 110), Rgba(255, 255, 255, 255), false, true},
+        {"one pixel short", Rect(0, 0, 95, 96), Rgba(255, 255, 255, 255), false, false},
+        {"faded", Rect(0, 0, 96, 96), Rgba(250, 250, 250, 250), false, false},
+        {"clipped", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), true, false},
+    };
+    for (const auto& c : cases) {
+        DrawList lists[2];  // with and without the shapes beneath
+        for (int k = 0; k < 2; ++k) {
+            if (k == 0) {
+                const Vec2 fill[4] = {{0, 0}, {96, 0}, {0, 40}, {96, 40}};
+                lists[k].addColorQuad(fill, Rgba(100, 0, 0, 255), BlendFunc::alphaPremultiplied());
+                addPicture(lists[k], translucent, Vec2(20, 30), Rgba(255, 255, 255, 255));
+            }
+            if (c.clipped) {
+                lists[k].pushClip(Rect(0, 0, 96, 60));
+            }
+            const Rgba colour = c.colour;
+            const float x0 = c.cover.getMinX();
+            const float x1 = c.cover.getMaxX();
+            const float y0 = c.cover.getMinY();
+            const float y1 = c.cover.getMaxY();
+            Vertex quad[4] = {{{x0, y0}, colour, 0, 1},
+                              {{x1, y0}, colour, 0.5F, 1},
+                              {{x0, y1}, colour, 0, 0},
+                              {{x1, y1}, colour, 0.5F, 0}};
+            lists[k].addQuad(opaque, BlendFunc::alphaPremultiplied(), quad);
+            if (c.clipped) {
+                lists[k].popClip();
+            }
+            addPicture(lists[k], translucent, Vec2(50, 50), Rgba(255, 255, 255, 255));  // on top
+        }
+        const Drawn all = draw(lists[0], SdlRenderer::QuadPath::PLAIN_COPIES);
+        const Drawn above = draw(lists[1], SdlRenderer::QuadPath::PLAIN_COPIES);
+        EXPECT_EQ(all.calls, above.calls + (c.hides ? 0U : 2U)) << c.what;
+        EXPECT_EQ(all.pixels == above.pixels, c.hides) << c.what;
+    }
+}
+
 TEST(SdlRendererTest, ShapesWhollyOutsideTheViewAreLeftOutAndThosePartlyInsideAreDrawn)
 {
     Ref<Texture> texture = disc();

@@ -255,7 +255,9 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
     lastCalls_ = 0;
     clipActive_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const DrawList::Batch& batch : list.getBatches()) {
+    const std::vector<DrawList::Batch>& batches = list.getBatches();
+    for (size_t b = firstShown(list, scale, pixelHeight); b < batches.size(); ++b) {
+        const DrawList::Batch& batch = batches[b];
         if (batch.indexCount == 0) {
             continue;
         }
@@ -526,6 +528,43 @@ bool isPlainQuadAt(const DrawList& list, uint32_t i, uint32_t end)
 }
 
 }  // namespace
+
+size_t SdlRenderer::firstShown(const DrawList& list, float scale, float pixelHeight)
+{
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return 0;
+    }
+    const std::vector<DrawList::Batch>& batches = list.getBatches();
+    const std::vector<Vertex>& vertices = list.getVertices();
+    const std::vector<uint32_t>& indices = list.getIndices();
+    for (size_t b = batches.size(); b-- > 0;) {
+        const DrawList::Batch& batch = batches[b];
+        const bool unclipped = batch.clip.size.width <= 0.0F && batch.clip.size.height <= 0.0F;
+        if (batch.indexCount == 0 || !unclipped || blendModeFor(list, batch) != SDL_BLENDMODE_NONE) {
+            continue;
+        }
+        const uint32_t end = batch.firstIndex + batch.indexCount;
+        for (uint32_t i = batch.firstIndex; i < end; i += 6) {
+            if (!isPlainQuadAt(list, i, end)) {
+                break;
+            }
+            const Vertex& bottomLeft = vertices[indices[i]];
+            const Vertex& topRight = vertices[indices[i] + 3];
+            const float left = std::min(bottomLeft.position.x, topRight.position.x) * scale;
+            const float right = std::max(bottomLeft.position.x, topRight.position.x) * scale;
+            const float top = pixelHeight - std::max(bottomLeft.position.y, topRight.position.y) * scale;
+            const float bottom = pixelHeight - std::min(bottomLeft.position.y, topRight.position.y) * scale;
+            if (left <= 0.0F && top <= 0.0F && right >= static_cast<float>(width) &&
+                bottom >= static_cast<float>(height) &&
+                (batch.texture == nullptr || textureFor(batch.texture) != nullptr)) {
+                return b;
+            }
+        }
+    }
+    return 0;
+}
 
 void SdlRenderer::drawInRuns(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                              float pixelHeight)

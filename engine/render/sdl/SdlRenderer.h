@@ -78,6 +78,10 @@ private:
     SDL_Texture* textureFor(Texture* texture);
     SDL_Texture* createSdlTexture(const Texture& texture) const;
     void applyClip(const Rect& clip, float scale, float pixelHeight);
+    // The first batch whose drawing can show: the last one that covers the whole target with an
+    // unclipped opaque quad drawn unblended (a battlefield's ground over the backdrop) hides
+    // every batch before it.
+    size_t firstShown(const DrawList& list, float scale, float pixelHeight);
     void drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                       float pixelHeight);
     void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
