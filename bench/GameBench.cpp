@@ -303,8 +303,8 @@ double heapInUseMegabytes()
 
 // Twenty battles in one process, each half a minute of its waves against a defence (every
 // tenth frame drawn, which keeps the run to minutes), on every map in turn (argument 0) or on
-// map 0 twenty times (1): the resident size, sampled every second, during the first battle and
-// the later ones, after the first and after the twentieth, with the heap in use and the
+// map 0 twenty times (1): the resident size, sampled every second, during the first battle, the
+// later ones and the last, after the first and after the twentieth, with the heap in use and the
 // pictures loaded beside it. None of them may grow after the first battle. Each case reads a
 // fresh process only when run alone (--benchmark_filter='Twenty.*same_map:0').
 void BM_TwentyBattlesInOneProcess(benchmark::State& state)
@@ -314,6 +314,7 @@ void BM_TwentyBattlesInOneProcess(benchmark::State& state)
     double duringFirst = 0.0;
     double peakFirst = 0.0;
     double peakLater = 0.0;
+    double peakLast = 0.0;
     double afterFirst = 0.0;
     double afterLast = 0.0;
     double heapAfterFirst = 0.0;
@@ -339,6 +340,7 @@ void BM_TwentyBattlesInOneProcess(benchmark::State& state)
             } else {
                 peakLater = std::max(peakLater, peak);
             }
+            peakLast = peak;
             game.leave();
             for (int i = 0; i < 10; ++i) {
                 game.frame();
@@ -358,6 +360,7 @@ void BM_TwentyBattlesInOneProcess(benchmark::State& state)
     state.counters["rss_during_first_MB"] = duringFirst;
     state.counters["rss_peak_first_battle_MB"] = peakFirst;
     state.counters["rss_peak_later_battles_MB"] = peakLater;
+    state.counters["rss_peak_last_battle_MB"] = peakLast;
     state.counters["rss_after_first_MB"] = afterFirst;
     state.counters["rss_after_20_MB"] = afterLast;
     state.counters["heap_in_use_after_first_MB"] = heapAfterFirst;
