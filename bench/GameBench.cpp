@@ -117,6 +117,10 @@ public:
         CrossPlatform::setBoolForKey("InfoTower" + std::to_string(map), false);
         CrossPlatform::setBoolForKey("CanShowMoneyHealthTutorial", false);
         GameManager::getInstance()->isHard = hard;
+        // As the world map's play button leaves it (GameManager::gotoMap), less the loading doors:
+        // the world map and the map's card are put away, or they would be drawn over the battle.
+        GUIManager::getInstance()->guiMapInfo->hideGUI(false);
+        GUIManager::getInstance()->guiWorldMap->hideGUI(false);
         GameManager::getInstance()->enterMap(map);
         GameManager::getInstance()->setState(GameState::PLAYING);
         GUIManager::getInstance()->guiControl->setHealth(1000000, false);
