@@ -141,7 +141,7 @@ private:
         keel::SdlRenderer::enableBatching();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true);
+        renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true, SDL_PIXELFORMAT_RGB888);
         keel::Application* app = keel::Application::getInstance();
         app->setBackend(&backend_);
         app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));

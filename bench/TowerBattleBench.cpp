@@ -226,7 +226,7 @@ public:
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, format);
         renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (renderer_ != nullptr) {
-            submit_ = std::make_unique<keel::SdlRenderer>(renderer_, true);
+            submit_ = std::make_unique<keel::SdlRenderer>(renderer_, true, format);
         }
     }
     ~SoftwareTarget()

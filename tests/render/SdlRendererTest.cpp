@@ -576,14 +576,15 @@ TEST(SdlRendererTest, AnOpaquePictureOverTheWholeTargetHidesWhatLiesBeneath)
         const char* what;
         Rect cover;  // of the 96 × 96 target
         Rgba colour;
-        bool clipped;
+        Rect clip;  // empty: none
         bool hides;
     } cases[] = {
-        {"the whole target", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), false, true},
-        {"past every edge", Rect(-10, -5, 120, 110), Rgba(255, 255, 255, 255), false, true},
-        {"one pixel short", Rect(0, 0, 95, 96), Rgba(255, 255, 255, 255), false, false},
-        {"faded", Rect(0, 0, 96, 96), Rgba(250, 250, 250, 250), false, false},
-        {"clipped", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), true, false},
+        {"the whole target", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), Rect(), true},
+        {"past every edge", Rect(-10, -5, 120, 110), Rgba(255, 255, 255, 255), Rect(), true},
+        {"clipped to the target", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), Rect(0, 0, 96, 96), true},
+        {"one pixel short", Rect(0, 0, 95, 96), Rgba(255, 255, 255, 255), Rect(), false},
+        {"faded", Rect(0, 0, 96, 96), Rgba(250, 250, 250, 250), Rect(), false},
+        {"clipped to a part", Rect(0, 0, 96, 96), Rgba(255, 255, 255, 255), Rect(0, 0, 96, 60), false},
     };
     for (const auto& c : cases) {
         DrawList lists[2];  // with and without the shapes beneath
@@ -593,8 +594,9 @@ TEST(SdlRendererTest, AnOpaquePictureOverTheWholeTargetHidesWhatLiesBeneath)
                 lists[k].addColorQuad(fill, Rgba(100, 0, 0, 255), BlendFunc::alphaPremultiplied());
                 addPicture(lists[k], translucent, Vec2(20, 30), Rgba(255, 255, 255, 255));
             }
-            if (c.clipped) {
-                lists[k].pushClip(Rect(0, 0, 96, 60));
+            const bool clipped = c.clip.size.width > 0.0F;
+            if (clipped) {
+                lists[k].pushClip(c.clip);
             }
             const Rgba colour = c.colour;
             const float x0 = c.cover.getMinX();
@@ -606,7 +608,7 @@ TEST(SdlRendererTest, AnOpaquePictureOverTheWholeTargetHidesWhatLiesBeneath)
                               {{x0, y1}, colour, 0, 0},
                               {{x1, y1}, colour, 0.5F, 0}};
             lists[k].addQuad(opaque, BlendFunc::alphaPremultiplied(), quad);
-            if (c.clipped) {
+            if (clipped) {
                 lists[k].popClip();
             }
             addPicture(lists[k], translucent, Vec2(50, 50), Rgba(255, 255, 255, 255));  // on top
@@ -615,6 +617,64 @@ TEST(SdlRendererTest, AnOpaquePictureOverTheWholeTargetHidesWhatLiesBeneath)
         const Drawn above = draw(lists[1], SdlRenderer::QuadPath::PLAIN_COPIES);
         EXPECT_EQ(all.calls, above.calls + (c.hides ? 0U : 2U)) << c.what;
         EXPECT_EQ(all.pixels == above.pixels, c.hides) << c.what;
+    }
+}
+
+// The scaled backdrop drawn from its kept copy, frame after frame and after it moves, shows the
+// pixels of the same list drawn without keeping anything, on a window's pixel format and on the
+// captures'; a frame without a backdrop lets the copy go.
+TEST(SdlRendererTest, AScaledBackdropDrawnFromItsKeptCopyShowsTheSamePixels)
+{
+    Ref<Texture> opaque = gradient(false);
+    Ref<Texture> translucent = disc();
+    const auto frame = [&](float shift, bool withBackdrop) {
+        DrawList list;
+        if (withBackdrop) {
+            // 48 × 32 texels over 131 × 117 pixels, from a fractional corner past the target's.
+            const Rgba white(255, 255, 255, 255);
+            const float x0 = -17.3F + shift;
+            const float y0 = -9.6F;
+            Vertex quad[4] = {{{x0, y0}, white, 0.1F, 1},
+                              {{x0 + 131, y0}, white, 0.85F, 1},
+                              {{x0, y0 + 117}, white, 0.1F, 0},
+                              {{x0 + 131, y0 + 117}, white, 0.85F, 0}};
+            list.addQuad(opaque, BlendFunc::alphaPremultiplied(), quad);
+        }
+        addPicture(list, translucent, Vec2(30, 20), Rgba(200, 200, 200, 200));
+        return list;
+    };
+    for (const uint32_t format : {uint32_t{SDL_PIXELFORMAT_RGB888}, uint32_t{SDL_PIXELFORMAT_RGBA32}}) {
+        SDL_Surface* surfaces[2] = {SDL_CreateRGBSurfaceWithFormat(0, 96, 96, 32, format),
+                                    SDL_CreateRGBSurfaceWithFormat(0, 96, 96, 32, format)};
+        SDL_Renderer* sdl[2] = {SDL_CreateSoftwareRenderer(surfaces[0]), SDL_CreateSoftwareRenderer(surfaces[1])};
+        {
+            SdlRenderer keeping(sdl[0], true, format);
+            SdlRenderer fresh(sdl[1], false, format);  // keeps no copies
+            const auto pixels = [&](SdlRenderer& renderer, int k, const DrawList& list) {
+                SDL_SetRenderDrawColor(sdl[k], 0, 0, 80, 255);
+                SDL_RenderClear(sdl[k]);
+                renderer.submit(list, 1.0F, 96.0F);
+                SDL_RenderFlush(sdl[k]);
+                const auto* bytes = static_cast<const uint8_t*>(surfaces[k]->pixels);
+                return std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(surfaces[k]->pitch) * 96U);
+            };
+            const struct {
+                float shift;
+                bool withBackdrop;
+                bool kept;
+            } frames[] = {{0.0F, true, true}, {0.0F, true, true}, {3.0F, true, true}, {0.0F, false, false}};
+            for (const auto& f : frames) {
+                const DrawList list = frame(f.shift, f.withBackdrop);
+                EXPECT_EQ(pixels(keeping, 0, list), pixels(fresh, 1, list))
+                    << SDL_GetPixelFormatName(format) << ", shifted by " << f.shift;
+                EXPECT_EQ(keeping.keepsBackdrop(), f.kept);
+                EXPECT_FALSE(fresh.keepsBackdrop());
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            SDL_DestroyRenderer(sdl[k]);
+            SDL_FreeSurface(surfaces[k]);
+        }
     }
 }
 

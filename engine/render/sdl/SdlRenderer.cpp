@@ -57,9 +57,14 @@ uint8_t unpremultiplied(uint8_t channel, uint8_t alpha)
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool adoptTextures)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool adoptTextures, uint32_t targetFormat)
     : renderer_(renderer), adoptTextures_(adoptTextures)
 {
+    if (targetFormat == SDL_PIXELFORMAT_UNKNOWN && renderer_ != nullptr) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        targetFormat = window != nullptr ? SDL_GetWindowPixelFormat(window) : uint32_t{SDL_PIXELFORMAT_RGBA32};
+    }
+    targetFormat_ = targetFormat == SDL_PIXELFORMAT_UNKNOWN ? uint32_t{SDL_PIXELFORMAT_RGBA32} : targetFormat;
     SDL_RendererInfo info;
     if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -94,6 +99,7 @@ void SdlRenderer::releaseUpload(void* handle)
 
 void SdlRenderer::releaseTextures()
 {
+    releaseBackdrop();
     // Each Texture forgets its handle; the release function erases it from the set.
     while (!uploads_.empty()) {
         (*uploads_.begin())->source->releaseHandle();
@@ -256,7 +262,14 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
     clipActive_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     const std::vector<DrawList::Batch>& batches = list.getBatches();
-    for (size_t b = firstShown(list, scale, pixelHeight); b < batches.size(); ++b) {
+    const size_t first = firstShown(list, scale, pixelHeight);
+    backdropBatch_ = nullptr;
+    backdropUsed_ = false;
+    if (software_ && quadPath_ == QuadPath::PLAIN_COPIES && first < batches.size() && batches[first].indexCount == 6 &&
+        batches[first].texture != nullptr) {
+        backdropBatch_ = &batches[first];
+    }
+    for (size_t b = first; b < batches.size(); ++b) {
         const DrawList::Batch& batch = batches[b];
         if (batch.indexCount == 0) {
             continue;
@@ -280,6 +293,10 @@ void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
     if (clipActive_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipActive_ = false;
+    }
+    backdropBatch_ = nullptr;
+    if (!backdropUsed_) {
+        releaseBackdrop();  // a frame without one lets the picture go
     }
     if (!adoptTextures_ || !transient_.empty()) {
         // Transient copies live for this submit only: the textures may not outlive the frame.
@@ -541,7 +558,12 @@ size_t SdlRenderer::firstShown(const DrawList& list, float scale, float pixelHei
     const std::vector<uint32_t>& indices = list.getIndices();
     for (size_t b = batches.size(); b-- > 0;) {
         const DrawList::Batch& batch = batches[b];
-        const bool unclipped = batch.clip.size.width <= 0.0F && batch.clip.size.height <= 0.0F;
+        // No clip, or one around the whole target (a battlefield's window).
+        const Rect& clip = batch.clip;
+        const bool unclipped = (clip.size.width <= 0.0F && clip.size.height <= 0.0F) ||
+                               (clip.getMinX() * scale <= 0.0F && clip.getMaxX() * scale >= static_cast<float>(width) &&
+                                pixelHeight - clip.getMaxY() * scale <= 0.0F &&
+                                pixelHeight - clip.getMinY() * scale >= static_cast<float>(height));
         if (batch.indexCount == 0 || !unclipped || blendModeFor(list, batch) != SDL_BLENDMODE_NONE) {
             continue;
         }
@@ -759,7 +781,11 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
             if ((topRight.v > bottomLeft.v) != (y0 > y1)) {
                 flip |= SDL_FLIP_VERTICAL;
             }
-            if (flip == SDL_FLIP_NONE) {
+            const bool scaled = static_cast<float>(src.w) != dst.w || static_cast<float>(src.h) != dst.h;
+            if (flip == SDL_FLIP_NONE && scaled && &batch == backdropBatch_ &&
+                copyScaledBackdrop(batch.texture, texture, src, dst)) {
+                // drawn from the kept copy
+            } else if (flip == SDL_FLIP_NONE) {
                 SDL_RenderCopyF(renderer_, texture, &src, &dst);
             } else {
                 SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -769,6 +795,57 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
         colorSet = true;
         ++lastCalls_;
     }
+}
+
+bool SdlRenderer::copyScaledBackdrop(Texture* source, SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst)
+{
+    int width = 0;
+    int height = 0;
+    if (!adoptTextures_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 ||
+        SDL_GetRenderTarget(renderer_) != nullptr || !SDL_RenderTargetSupported(renderer_)) {
+        return false;
+    }
+    int keptWidth = 0;
+    int keptHeight = 0;
+    if (backdrop_ != nullptr) {
+        SDL_QueryTexture(backdrop_, nullptr, nullptr, &keptWidth, &keptHeight);
+    }
+    if (backdrop_ == nullptr || keptWidth != width || keptHeight != height) {
+        releaseBackdrop();
+        backdrop_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (backdrop_ == nullptr) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    }
+    const bool same = backdropSource_.get() == source && backdropUpload_ == texture &&
+                      SDL_RectEquals(&backdropPart_, &src) && backdropPlace_.x == dst.x && backdropPlace_.y == dst.y &&
+                      backdropPlace_.w == dst.w && backdropPlace_.h == dst.h;
+    if (!same) {
+        if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
+            releaseBackdrop();
+            return false;
+        }
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        backdropSource_ = Ref<Texture>(source);
+        backdropUpload_ = texture;
+        backdropPart_ = src;
+        backdropPlace_ = dst;
+    }
+    SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
+    backdropUsed_ = true;
+    return true;
+}
+
+void SdlRenderer::releaseBackdrop()
+{
+    if (backdrop_ != nullptr) {
+        SDL_DestroyTexture(backdrop_);
+        backdrop_ = nullptr;
+    }
+    backdropSource_ = nullptr;
+    backdropUpload_ = nullptr;
 }
 
 }  // namespace keel

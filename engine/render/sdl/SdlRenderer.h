@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 
+#include "core/Ref.h"
 #include "render/DrawList.h"
 
 namespace keel {
@@ -31,7 +32,9 @@ class SdlRenderer {
 public:
     enum class QuadPath { GEOMETRY, PLAIN_COPIES };
 
-    SdlRenderer(SDL_Renderer* renderer, bool adoptTextures);
+    // `targetFormat` is the pixel format of what is drawn into: by default the window's, or, for a
+    // renderer without a window (a surface's), SDL_PIXELFORMAT_RGBA32.
+    SdlRenderer(SDL_Renderer* renderer, bool adoptTextures, uint32_t targetFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -48,6 +51,8 @@ public:
     bool isSoftware() const { return software_; }
     bool hasCustomBlendModes() const { return customBlend_; }
     SDL_Renderer* getRenderer() const { return renderer_; }
+    // Whether a scaled backdrop's copy is kept for the frames to come (see copyScaledBackdrop).
+    bool keepsBackdrop() const { return backdrop_ != nullptr; }
     // SDL draw calls issued by the last submit (geometry calls, copies and fills).
     size_t getLastCallCount() const { return lastCalls_; }
 
@@ -79,8 +84,8 @@ private:
     SDL_Texture* createSdlTexture(const Texture& texture) const;
     void applyClip(const Rect& clip, float scale, float pixelHeight);
     // The first batch whose drawing can show: the last one that covers the whole target with an
-    // unclipped opaque quad drawn unblended (a battlefield's ground over the backdrop) hides
-    // every batch before it.
+    // opaque quad drawn unblended, unclipped or clipped to no less than the target (a
+    // battlefield's ground over the backdrop), hides every batch before it.
     size_t firstShown(const DrawList& list, float scale, float pixelHeight);
     void drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                       float pixelHeight);
@@ -94,6 +99,13 @@ private:
     // Nearest or linear sampling for the texture from here on; the draws queued before keep the
     // sampling they were queued with.
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
+    // The software renderer's scaled backdrop (the picture that covers the whole target) comes
+    // from a copy of the target's size and format, scaled into it by the same blit that would
+    // scale it onto the target, so the same pixels; it is made again only when the picture, its
+    // part or its place change, and each frame it is one plain copy. False where no such copy
+    // can be made.
+    bool copyScaledBackdrop(Texture* source, SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    void releaseBackdrop();
     SDL_BlendMode blendModeFor(const BlendFunc& blend) const;
     // The colour SDL should modulate with: straight when textures are straight.
     SDL_Color vertexColor(const Rgba& color, const BlendFunc& blend) const;
@@ -102,12 +114,22 @@ private:
     bool adoptTextures_;
     bool software_ = false;
     bool customBlend_ = false;
+    uint32_t targetFormat_ = SDL_PIXELFORMAT_RGBA32;
     QuadPath quadPath_ = QuadPath::GEOMETRY;
     size_t lastCalls_ = 0;
     bool clipActive_ = false;
     SDL_Rect currentClip_{};
     std::unordered_set<Upload*> uploads_;                   // copies kept in Textures
     std::unordered_map<Texture*, SDL_Texture*> transient_;  // copies for one submit
+    // The scaled backdrop and what it shows: the picture (kept while it is shown), its upload,
+    // the part of it and where it lies.
+    const DrawList::Batch* backdropBatch_ = nullptr;  // this submit's backdrop, if any
+    SDL_Texture* backdrop_ = nullptr;
+    Ref<Texture> backdropSource_;
+    SDL_Texture* backdropUpload_ = nullptr;
+    SDL_Rect backdropPart_{};
+    SDL_FRect backdropPlace_{};
+    bool backdropUsed_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<int> scratchIndices_;
