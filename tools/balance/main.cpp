@@ -1,13 +1,25 @@
 // halyard_balance <halyard program> <resources dir> <out dir> [--jobs N] [--maps FIRST-LAST]
+//                 [--no-budget]
 //     plays every map in normal and in hard mode with the autoplayer (`halyard --autoplay`), each
-//     game a process of its own, N at a time (default: the processors there are), and writes
-//     the balance report: <out dir>/balance.md, a table of result, health left, stars and
-//     battle time per map and mode, and <out dir>/balance.png, its plot. The exit code is 0
-//     when every map was won in normal mode, 1 otherwise, 2 on a usage or start-up error.
+//     game a process of its own, N at a time (default: the processors this process may run on),
+//     and writes the balance report: <out dir>/balance.md, a table of result, health left, stars,
+//     battle time and the budget needed per map and mode, and <out dir>/balance.png, its plot.
+//     The exit code is 0 when every map was won in normal mode, 1 otherwise, 2 on a usage or
+//     start-up error.
 //
-// What the plot shows: per map, how much of the base's health the battle cost (0 % a perfect
-// defence, 100 % a loss at the last moment), and for a loss how far short it fell (100 % plus
-// the share of waves not reached), normal and hard side by side, the stars of each win beneath.
+// The budget needed: most wins end at full health, which says nothing of how close they were.
+// So each map and mode is played again with every tower's price multiplied by 1 / B (as if the
+// player kept only the share B of every coin earned), B walked down in steps of 5 % from a win
+// to the first loss: the budget needed is the least B won with at every step from 100 % down
+// to it (40 %: the money could be cut to 40 % and every cut on the way still won). A map lost
+// as it stands is walked up in steps of 10 % to its first win (130 %: it needs 30 % more money
+// than the map pays). The games at a budget B run on a copy of the resources whose tower files
+// are rewritten (<out dir>/budget/<B>); --no-budget skips them.
+//
+// What the plot shows: above, per map, how much of the base's health the battle cost (0 % a
+// perfect defence, 100 % a loss at the last moment), and for a loss how far short it fell (100 %
+// plus the share of waves not reached), normal and hard side by side, the stars of each win
+// beneath; below, the budget needed per map and mode, the difficulty curve.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -17,12 +29,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +47,13 @@ extern char** environ;
 namespace {
 
 constexpr int MAP_COUNT = 20;
+// The budget search: budgets are whole steps of 1 / BUDGET_STEPS of the map's money, walked
+// one step at a time down from a win and UP_STEP at a time up from a loss, within the least
+// and the most tried.
+constexpr int BUDGET_STEPS = 20;  // 5 % a step
+constexpr int UP_STEP = 2;
+constexpr int LEAST_BUDGET_STEP = 1;
+constexpr int MOST_BUDGET_STEP = 40;  // 200 %: beyond that the map is simply lost
 
 struct Game {
     int map = 0;
@@ -47,7 +69,12 @@ struct Game {
     int waves = 0;
     int towers = 0;
     int upgrades = 0;
-    std::string line;  // as printed, or what went wrong
+    std::string line;               // as printed, or what went wrong
+    int budgetStep = BUDGET_STEPS;  // the budget the game is played with, in BUDGET_STEPS
+    std::string resources;          // the resources it is played on
+    // For the game at the full budget: the least budget step won with, found by the search; 0
+    // when not searched, -1 when not won even at the most tried.
+    int budgetNeeded = 0;
 
     // How much the battle cost: the share of health lost for a win, 1 + the share of waves not
     // reached for a loss.
@@ -94,7 +121,7 @@ bool readLine(Game& game, const std::string& text)
     return true;
 }
 
-Running start(const std::string& program, const std::string& resources, const Game& game, size_t index)
+Running start(const std::string& program, const Game& game, size_t index)
 {
     Running run;
     run.game = index;
@@ -108,7 +135,7 @@ Running start(const std::string& program, const std::string& resources, const Ga
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string map = std::to_string(game.map);
-    std::vector<const char*> argv = {program.c_str(), "--autoplay", map.c_str(), "--resources", resources.c_str()};
+    std::vector<const char*> argv = {program.c_str(), "--autoplay", map.c_str(), "--resources", game.resources.c_str()};
     if (game.hard) {
         argv.push_back("--hard");
     }
@@ -124,13 +151,13 @@ Running start(const std::string& program, const std::string& resources, const Ga
 }
 
 // Plays every game, `jobs` processes at a time.
-void playAll(const std::string& program, const std::string& resources, std::vector<Game>& games, int jobs)
+void playAll(const std::string& program, std::vector<Game>& games, int jobs, bool quiet)
 {
     std::vector<Running> running;
     size_t next = 0;
     while (next < games.size() || !running.empty()) {
         while (next < games.size() && static_cast<int>(running.size()) < jobs) {
-            Running run = start(program, resources, games[next], next);
+            Running run = start(program, games[next], next);
             if (run.pid == 0) {
                 games[next].line = "could not start " + program;
             } else {
@@ -171,11 +198,157 @@ void playAll(const std::string& program, const std::string& resources, std::vect
             if (!readLine(game, it->text)) {
                 game.line = "no result (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
             }
-            std::printf("%s\n", game.line.c_str());
-            std::fflush(stdout);
+            if (!quiet) {
+                std::printf("%s\n", game.line.c_str());
+                std::fflush(stdout);
+            }
             it = running.erase(it);
         }
     }
+}
+
+std::string budgetPercent(int step)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 100.0 * step / BUDGET_STEPS);
+    std::string t = text;
+    return t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0 ? t.substr(0, t.size() - 2) : t;
+}
+
+// The tower file's text with every CostBuild and CostUpgrade multiplied by `factor`, rounded to
+// whole coins (the HUD's money is whole).
+std::string scaledPrices(const std::string& text, double factor)
+{
+    static const std::regex cost("(<key>Cost(Build|Upgrade)</key>\\s*<(real|integer)>)([^<]*)(</)");
+    std::string out;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), cost), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        out.append(last, m[4].first);
+        const double price = std::strtod(m[4].str().c_str(), nullptr);
+        out += std::to_string(static_cast<long>(std::lround(price * factor)));
+        last = m[4].second;
+    }
+    out.append(last, text.cend());
+    return out;
+}
+
+// A copy of the resources in which every tower costs BUDGET_STEPS / step times as much: links
+// to everything but Config/Tower, whose files are rewritten. Empty when it cannot be made.
+std::string budgetResources(const std::string& resources, const std::string& out, int step)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(out) / "budget" / budgetPercent(step);
+    std::error_code error;
+    if (fs::exists(dir / "Config" / "Tower", error)) {
+        return dir.string();  // made earlier in this run
+    }
+    const fs::path source = fs::absolute(resources, error);
+    fs::create_directories(dir / "Config" / "Tower", error);
+    for (const auto& entry : fs::directory_iterator(source, error)) {
+        if (entry.path().filename() != "Config") {
+            fs::create_symlink(entry.path(), dir / entry.path().filename(), error);
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(source / "Config", error)) {
+        if (entry.path().filename() != "Tower") {
+            fs::create_symlink(entry.path(), dir / "Config" / entry.path().filename(), error);
+        }
+    }
+    const double factor = static_cast<double>(BUDGET_STEPS) / step;
+    for (const auto& entry : fs::directory_iterator(source / "Config" / "Tower", error)) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::ofstream(dir / "Config" / "Tower" / entry.path().filename()) << scaledPrices(text.str(), factor);
+    }
+    return error ? std::string() : dir.string();
+}
+
+// Finds each full-budget game's least budget by a walk in steps: down from a win until the
+// first loss (the budget needed is the last step won, every step above it won too, so a lucky
+// win below a loss does not count), up from a loss until the first win. PROBES steps of each
+// map are played per round, as the processes allow.
+void searchBudgets(const std::string& program, const std::string& resources, const std::string& out,
+                   std::vector<Game>& games, int jobs)
+{
+    constexpr int PROBES = 2;
+    struct Walk {
+        int step = BUDGET_STEPS;  // the last step played in the walk's direction
+        int direction = 0;        // -1 down from a win, +UP_STEP up from a loss, 0 done
+    };
+    std::vector<Walk> walks(games.size());
+    for (size_t i = 0; i < games.size(); ++i) {
+        walks[i].direction = games[i].win ? -1 : UP_STEP;
+        games[i].budgetNeeded = games[i].win ? BUDGET_STEPS : -1;
+    }
+    for (int round = 1;; ++round) {
+        std::vector<Game> tries;
+        std::vector<size_t> of;
+        for (size_t i = 0; i < games.size(); ++i) {
+            const Walk& w = walks[i];
+            for (int k = 1; k <= PROBES && w.direction != 0; ++k) {
+                const int step = w.step + k * w.direction;
+                if (step < LEAST_BUDGET_STEP || step > MOST_BUDGET_STEP) {
+                    break;
+                }
+                Game g;
+                g.map = games[i].map;
+                g.hard = games[i].hard;
+                g.budgetStep = step;
+                g.resources = budgetResources(resources, out, step);
+                if (g.resources.empty()) {
+                    std::fprintf(stderr, "halyard_balance: cannot make the resources for budget %s %%\n",
+                                 budgetPercent(step).c_str());
+                    return;
+                }
+                tries.push_back(g);
+                of.push_back(i);
+            }
+        }
+        if (tries.empty()) {
+            break;
+        }
+        std::printf("budget search, round %d: %zu games\n", round, tries.size());
+        std::fflush(stdout);
+        playAll(program, tries, jobs, true);
+        // The tries of each walk are in its order: the walk goes on while the direction's
+        // result holds (a win going down, a loss going up).
+        for (size_t i = 0; i < games.size(); ++i) {
+            Walk& w = walks[i];
+            const bool going = w.direction != 0;
+            for (size_t k = 0; k < tries.size() && going; ++k) {
+                if (of[k] != i || w.direction == 0) {
+                    continue;
+                }
+                const Game& t = tries[k];
+                w.step = t.budgetStep;
+                if (w.direction < 0 && t.win) {
+                    games[i].budgetNeeded = t.budgetStep;
+                } else if (w.direction > 0 && t.win) {
+                    games[i].budgetNeeded = t.budgetStep;
+                    w.direction = 0;
+                } else if (w.direction < 0) {
+                    w.direction = 0;
+                }
+            }
+            const int next = w.step + w.direction;
+            if (w.direction != 0 && (next < LEAST_BUDGET_STEP || next > MOST_BUDGET_STEP)) {
+                w.direction = 0;
+            }
+        }
+    }
+}
+
+std::string budgetText(const Game& g)
+{
+    if (g.budgetNeeded == 0) {
+        return "";
+    }
+    if (g.budgetNeeded < 0) {
+        return "> " + budgetPercent(MOST_BUDGET_STEP) + " %";
+    }
+    return budgetPercent(g.budgetNeeded) + " %";
 }
 
 std::string modeName(bool hard)
@@ -188,18 +361,22 @@ bool writeTable(const std::string& path, const std::vector<Game>& games)
     std::ofstream out(path);
     out << "# Balance: every map played by the autoplayer\n\n"
         << "Made by `halyard_balance` from `halyard --autoplay MAP [--hard]`. Cost: the share of the base's\n"
-        << "health a win cost, or for a loss 100 % plus the share of waves not reached.\n\n"
-        << "| map | mode | result | health left | stars | battle (s) | wave | towers | upgrades | cost |\n"
-        << "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+        << "health a win cost, or for a loss 100 % plus the share of waves not reached. Budget needed: the\n"
+        << "least share of the money the map pays (every tower dearer by its inverse) with which the\n"
+        << "autoplayer still wins, and wins at every step of " << budgetPercent(1) << " % above it; above 100 % the\n"
+        << "map is lost as it stands and needs that much.\n\n"
+        << "| map | mode | result | health left | stars | battle (s) | wave | towers | upgrades | cost | budget "
+           "needed |\n"
+        << "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Game& g : games) {
         char row[256];
         if (!g.played) {
-            std::snprintf(row, sizeof row, "| %d | %s | %s | | | | | | | |\n", g.map, modeName(g.hard).c_str(),
+            std::snprintf(row, sizeof row, "| %d | %s | %s | | | | | | | | |\n", g.map, modeName(g.hard).c_str(),
                           g.line.c_str());
         } else {
-            std::snprintf(row, sizeof row, "| %d | %s | %s | %d/%d | %d | %.0f | %d/%d | %d | %d | %.0f %% |\n", g.map,
-                          modeName(g.hard).c_str(), g.win ? "win" : "**loss**", g.health, g.startHealth, g.stars,
-                          g.battle, g.wave, g.waves, g.towers, g.upgrades, g.cost() * 100.0);
+            std::snprintf(row, sizeof row, "| %d | %s | %s | %d/%d | %d | %.0f | %d/%d | %d | %d | %.0f %% | %s |\n",
+                          g.map, modeName(g.hard).c_str(), g.win ? "win" : "**loss**", g.health, g.startHealth, g.stars,
+                          g.battle, g.wave, g.waves, g.towers, g.upgrades, g.cost() * 100.0, budgetText(g).c_str());
         }
         out << row;
     }
@@ -210,27 +387,116 @@ bool writeTable(const std::string& path, const std::vector<Game>& games)
         (g.hard ? hardWins : normalWins) += g.win ? 1 : 0;
         twoStars += !g.hard && g.win && g.stars >= 2 ? 1 : 0;
     }
-    out << "\nNormal: " << normalWins << " of " << MAP_COUNT << " won, " << twoStars
-        << " with two stars or more. Hard: " << hardWins << " of " << MAP_COUNT << " won.\n";
+    out << "\nNormal: " << normalWins << " of " << games.size() / 2 << " won, " << twoStars
+        << " with two stars or more. Hard: " << hardWins << " of " << games.size() / 2 << " won.\n";
+    // Hard against normal on each map, and the normal budget's rise from map to map.
+    std::map<int, const Game*> normal;
+    std::map<int, const Game*> hard;
+    for (const Game& g : games) {
+        (g.hard ? hard : normal)[g.map] = &g;
+    }
+    const auto needed = [](const Game* g) { return g->budgetNeeded < 0 ? MOST_BUDGET_STEP + 1 : g->budgetNeeded; };
+    std::string harder;
+    std::string notHarder;
+    std::string falls;
+    const Game* before = nullptr;
+    for (const auto& [map, n] : normal) {
+        const Game* h = hard.count(map) != 0 ? hard[map] : nullptr;
+        if (h != nullptr && n->budgetNeeded != 0 && h->budgetNeeded != 0) {
+            (needed(h) > needed(n) ? harder : notHarder) += " " + std::to_string(map);
+        }
+        if (before != nullptr && n->budgetNeeded != 0 && before->budgetNeeded != 0 && needed(n) < needed(before)) {
+            falls += " " + std::to_string(map);
+        }
+        before = n;
+    }
+    if (!harder.empty() || !notHarder.empty()) {
+        out << "Hard needs more budget than normal on maps" << (harder.empty() ? " none" : harder) << "; not on"
+            << (notHarder.empty() ? " any" : notHarder) << ".\n"
+            << "The normal budget needed falls from the map before on" << (falls.empty() ? " none" : falls) << ".\n";
+    }
     return static_cast<bool>(out);
 }
 
-// The plot: cost per map, normal and hard side by side, stars beneath.
+// The plot's lower panel: the budget needed per map, normal and hard as lines, from `top` to
+// `bottom` (pixels).
+void plotBudgets(cairo_t* cr, const std::vector<Game>& games, double left, double width, double top, double bottom)
+{
+    constexpr double MOST = 1.5;  // budgets above are drawn at the top edge
+    const auto yOf = [&](double budget) { return bottom - (bottom - top) * std::min(budget, MOST) / MOST; };
+    cairo_set_font_size(cr, 13);
+    for (int k = 0; k <= 6; ++k) {
+        const double budget = k * 0.25;
+        cairo_set_source_rgb(cr, k == 4 ? 0.55 : 0.85, k == 4 ? 0.2 : 0.85, k == 4 ? 0.2 : 0.85);
+        cairo_set_line_width(cr, k == 4 ? 2 : 1);
+        cairo_move_to(cr, left, yOf(budget));
+        cairo_line_to(cr, left + width, yOf(budget));
+        cairo_stroke(cr);
+        char label[16];
+        std::snprintf(label, sizeof label, "%d %%", static_cast<int>(budget * 100));
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_move_to(cr, 10, yOf(budget) + 4);
+        cairo_show_text(cr, label);
+    }
+    cairo_move_to(cr, left + width - 230, yOf(1.0) - 6);
+    cairo_show_text(cr, "above: lost with the map's money");
+    const double slot = width / MAP_COUNT;
+    for (const bool hard : {false, true}) {
+        if (hard) {
+            cairo_set_source_rgb(cr, 0.78, 0.2, 0.23);
+        } else {
+            cairo_set_source_rgb(cr, 0.24, 0.62, 0.29);
+        }
+        cairo_set_line_width(cr, 2.5);
+        bool drawing = false;
+        for (const Game& g : games) {
+            if (g.hard != hard || g.budgetNeeded == 0) {
+                drawing = false;
+                continue;
+            }
+            const double x = left + slot * g.map + slot / 2;
+            const double budget = g.budgetNeeded < 0 ? MOST : static_cast<double>(g.budgetNeeded) / BUDGET_STEPS;
+            if (drawing) {
+                cairo_line_to(cr, x, yOf(budget));
+            } else {
+                cairo_move_to(cr, x, yOf(budget));
+            }
+            drawing = true;
+        }
+        cairo_stroke(cr);
+        for (const Game& g : games) {
+            if (g.hard == hard && g.budgetNeeded != 0) {
+                const double budget = g.budgetNeeded < 0 ? MOST : static_cast<double>(g.budgetNeeded) / BUDGET_STEPS;
+                cairo_arc(cr, left + slot * g.map + slot / 2, yOf(budget), 4, 0, 2 * M_PI);
+                cairo_fill(cr);
+            }
+        }
+    }
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_set_font_size(cr, 17);
+    cairo_move_to(cr, left, top - 14);
+    cairo_show_text(cr, "The least share of the map's money it still wins with: normal (green) and hard (red)");
+}
+
+// The plot: cost per map, normal and hard side by side, stars beneath; below, the budgets.
 bool writePlot(const std::string& path, const std::vector<Game>& games)
 {
+    const bool budgets = std::any_of(games.begin(), games.end(), [](const Game& g) { return g.budgetNeeded != 0; });
     constexpr int WIDTH = 1200;
-    constexpr int HEIGHT = 520;
+    constexpr int COST_HEIGHT = 520;
+    constexpr int BUDGET_HEIGHT = 380;
+    const int height = COST_HEIGHT + (budgets ? BUDGET_HEIGHT : 0);
     constexpr double LEFT = 70;
     constexpr double RIGHT = 20;
     constexpr double TOP = 50;
     constexpr double BOTTOM = 90;
     constexpr double TOP_COST = 2.0;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     const double plotWidth = WIDTH - LEFT - RIGHT;
-    const double plotHeight = HEIGHT - TOP - BOTTOM;
+    const double plotHeight = COST_HEIGHT - TOP - BOTTOM;
     const auto yOf = [&](double cost) { return TOP + plotHeight * (1.0 - std::min(cost, TOP_COST) / TOP_COST); };
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 13);
@@ -274,11 +540,15 @@ bool writePlot(const std::string& path, const std::vector<Game>& games)
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     for (int m = 0; m < MAP_COUNT; ++m) {
         const std::string label = std::to_string(m);
-        cairo_move_to(cr, LEFT + slot * m + slot / 2 - 4 * static_cast<double>(label.size()), HEIGHT - BOTTOM + 50);
+        cairo_move_to(cr, LEFT + slot * m + slot / 2 - 4 * static_cast<double>(label.size()),
+                      COST_HEIGHT - BOTTOM + 50);
         cairo_show_text(cr, label.c_str());
     }
-    cairo_move_to(cr, LEFT + plotWidth / 2 - 20, HEIGHT - 18);
+    cairo_move_to(cr, LEFT + plotWidth / 2 - 20, COST_HEIGHT - 18);
     cairo_show_text(cr, "map");
+    if (budgets) {
+        plotBudgets(cr, games, LEFT, plotWidth, COST_HEIGHT + 50, height - 40);
+    }
     cairo_set_font_size(cr, 17);
     cairo_move_to(cr, LEFT, 30);
     cairo_show_text(cr, "What each battle cost the autoplayer: normal (green) and hard (red); stars beneath");
@@ -295,19 +565,28 @@ int main(int argc, char** argv)
     if (argc < 4) {
         std::fprintf(
             stderr,
-            "usage: halyard_balance <halyard program> <resources dir> <out dir> [--jobs N] [--maps FIRST-LAST]\n");
+            "usage: halyard_balance <halyard program> <resources dir> <out dir> [--jobs N] [--maps FIRST-LAST] "
+            "[--no-budget]\n");
         return 2;
     }
     const std::string program = argv[1];
     const std::string resources = argv[2];
     const std::string out = argv[3];
+    // As many at a time as this process may run on (taskset narrows it), not all the machine has.
     int jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        jobs = std::max(1, CPU_COUNT(&allowed));
+    }
+    bool budget = true;
     int first = 0;
     int last = MAP_COUNT - 1;
     for (int i = 4; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--jobs" && i + 1 < argc) {
             jobs = std::atoi(argv[++i]);
+        } else if (arg == "--no-budget") {
+            budget = false;
         } else if (arg == "--maps" && i + 1 < argc && std::sscanf(argv[++i], "%d-%d", &first, &last) == 2 &&
                    first >= 0 && first <= last && last < MAP_COUNT) {
         } else {
@@ -327,10 +606,18 @@ int main(int argc, char** argv)
             Game g;
             g.map = m;
             g.hard = hard;
+            g.resources = resources;
             games.push_back(g);
         }
     }
-    playAll(program, resources, games, jobs);
+    playAll(program, games, jobs, false);
+    if (budget) {
+        std::filesystem::remove_all(std::filesystem::path(out) / "budget", error);
+        searchBudgets(program, resources, out, games, jobs);
+        for (const Game& g : games) {
+            std::printf("map %d %s: budget needed %s\n", g.map, modeName(g.hard).c_str(), budgetText(g).c_str());
+        }
+    }
     if (!writeTable(out + "/balance.md", games) || !writePlot(out + "/balance.png", games)) {
         std::fprintf(stderr, "halyard_balance: cannot write the report into \"%s\"\n", out.c_str());
         return 2;
