@@ -44,6 +44,16 @@ constexpr float JOIN_REACH = 1.0F;
 constexpr float LARGE_ENEMY_CELLS = 5.0F;
 // Pixels of a cell at the design width (1280 across 128 cells), the scale the pictures are drawn at.
 constexpr float CELL_PIXELS = 10.0F;
+// A map's hardest wave may be this much weaker than the previous map's: a map is also made hard
+// by its paths, its flyers and the kinds it brings in, which the balance report measures.
+constexpr double HARDEST_WAVE_FALL = 0.7;
+// The money a map pays (its start and every bounty) per health of its enemies may rise this
+// much from one map to the next and no more: a map that pays much more for its enemies than
+// the one before lets the defence snowball through it.
+constexpr double INCOME_RISE = 1.4;
+// Hard mode's enemies (at full health) hold at least this much more health than normal mode's
+// on every map: a map of kinds the normal mode does not weaken would play the same in both.
+constexpr double HARD_OVER_NORMAL = 1.04;
 
 // A number the game can use: "nan" and "inf" parse as reals but mean nothing in the data.
 bool isNumber(const Value& v)
@@ -331,8 +341,8 @@ void ContentLint::checkEnemies()
         const DataEnemy record(kind, static_cast<EnemyType>(type), d.at("Speed").asFloat(), d.at("Health").asFloat(),
                                d.at("NumFrame").asInt(), d.at("OffsetY").asFloat(), d.at("Money").asInt(),
                                d.at("Img").asString());
-        enemies_.emplace_back(kind,
-                              Enemy{type == 1, record.getHealth(false), enemyCells(kind, d.at("Img").asString())});
+        enemies_.emplace_back(kind, Enemy{type == 1, record.getHealth(false), enemyCells(kind, d.at("Img").asString()),
+                                          record.getHealth(true), d.at("Money").asInt()});
     }
     if (kinds.size() < static_cast<size_t>(MIN_ENEMY_KINDS) || !anyLand || !anyAir) {
         report("Config/Enemy", "-",
@@ -676,6 +686,10 @@ void ContentLint::checkMap(int map)
     double previousWave = 0;
     bool havePrevious = false;
     double strongest = 0;
+    // Over all the map's waves: enemy health in either mode, and the bounties.
+    double mapNormalHealth = 0;
+    double mapHardHealth = 0;
+    double mapBounties = 0;
     for (int w = 0; w < (absurd ? 0 : numWave); ++w) {
         const std::string waveFile = DataManager::waveFileName(map, w);
         if (!files->exists(waveFile)) {
@@ -756,7 +770,11 @@ void ContentLint::checkMap(int map)
                     report(waveFile, at + ".IdEnemy",
                            "air enemy kind " + number(idEnemy) + " on a map without the rocket tower");
                 }
-                strength += static_cast<double>(std::max(repeat, 0)) * num * enemy->second.normalHealth;
+                const double count = static_cast<double>(std::max(repeat, 0)) * std::max(num, 0);
+                strength += count * enemy->second.normalHealth;
+                mapNormalHealth += count * enemy->second.normalHealth;
+                mapHardHealth += count * enemy->second.hardHealth;
+                mapBounties += count * enemy->second.bounty;
                 if (enemy->second.cells >= LARGE_ENEMY_CELLS && (largeOnPath[idPath] += num) > 1) {
                     report(waveFile, at + ".Num",
                            "releases " + number(largeOnPath[idPath]) + " large enemies together on path " +
@@ -781,29 +799,40 @@ void ContentLint::checkMap(int map)
         report(DataManager::waveFileName(map, std::max(numWave, 0)), "-",
                "wave beyond NumWave " + number(numWave) + " would never be played");
     }
-    // And it rises from map to map: each map's hardest wave is harder than the previous map's.
-    if (map > 0 && strongest > 0 && strongest <= previousMapStrength_) {
+    // And it holds up from map to map: no map's hardest wave is much weaker than the previous map's.
+    if (map > 0 && strongest > 0 && strongest < HARDEST_WAVE_FALL * previousMapStrength_) {
         report(file, "NumWave",
-               "the hardest wave (" + number(std::round(strongest)) + " health) is not harder than map " +
-                   number(map - 1) + "'s (" + number(std::round(previousMapStrength_)) + ")");
+               "the hardest wave (" + number(std::round(strongest)) + " health) is weaker than " +
+                   number(HARDEST_WAVE_FALL) + " times map " + number(map - 1) + "'s (" +
+                   number(std::round(previousMapStrength_)) + ")");
     }
-    // Starting money follows the difficulty: it never falls from one map to the next, and it
-    // rises no faster than the hardest wave does.
+    // Hard mode is harder: the waves hold enough of the kinds the normal mode weakens.
+    if (mapNormalHealth > 0 && mapHardHealth < HARD_OVER_NORMAL * mapNormalHealth) {
+        report(file, "NumWave",
+               "hard mode's enemies hold " + number(std::round(mapHardHealth)) + " health, not " +
+                   number(HARD_OVER_NORMAL) + " times normal mode's " + number(std::round(mapNormalHealth)) +
+                   ": too few of the kinds the normal mode weakens");
+    }
+    // Starting money follows the difficulty: it never falls from one map to the next, and what
+    // a map pays per health of its enemies does not jump.
     const int money = d.at("Money").asInt();
+    const double income = mapNormalHealth > 0 ? (money + mapBounties) / mapNormalHealth : 0.0;
     if (map > 0 && previousMapMoney_ > 0 && money < previousMapMoney_) {
         report(file, "Money",
                "starting money " + number(money) + " is less than map " + number(map - 1) + "'s " +
                    number(previousMapMoney_) + "; it must follow the maps' difficulty");
-    } else if (map > 0 && previousMapMoney_ > 0 && strongest > 0 && previousMapStrength_ > 0 &&
-               static_cast<double>(money) / previousMapMoney_ > strongest / previousMapStrength_) {
+    } else if (map > 0 && previousMapIncome_ > 0 && income > INCOME_RISE * previousMapIncome_) {
         report(file, "Money",
-               "starting money rises by " + number(static_cast<double>(money) / previousMapMoney_) +
-                   " times from map " + number(map - 1) + " while the hardest wave rises by " +
-                   number(strongest / previousMapStrength_) + " times; it must follow the maps' difficulty");
+               "the map pays " + number(income) + " (starting money and bounties) per health of its enemies, " +
+                   number(income / previousMapIncome_) + " times what map " + number(map - 1) + " pays; more than " +
+                   number(INCOME_RISE) + " times lets the defence snowball");
     }
     previousMapMoney_ = money;
     if (strongest > 0) {
         previousMapStrength_ = strongest;
+    }
+    if (income > 0) {
+        previousMapIncome_ = income;
     }
 }
 

@@ -39,6 +39,8 @@ private:
         bool air = false;
         float normalHealth = 0;
         float cells = 0;  // across its picture; 0 when unknown
+        float hardHealth = 0;
+        int bounty = 0;
     };
     std::vector<std::pair<int, Enemy>> enemies_;
     // Build cost, footprint and range of level 0 per tower kind (0 when unknown).
@@ -49,6 +51,8 @@ private:
     double previousMapStrength_ = 0;
     // The previous map's starting money, for the same rise.
     int previousMapMoney_ = 0;
+    // The money the previous map pays (start and bounties) per health of its enemies.
+    double previousMapIncome_ = 0;
 };
 
 }  // namespace halyard::tools
