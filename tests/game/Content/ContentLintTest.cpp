@@ -167,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"path-second-base",
               "Config/Map/Map7/map7.plist: ArrPath[1]: ends at (127, 70), not at the base at (127, 54) where"},
         Fault{"money-falls", "Config/Map/Map13/map13.plist: Money: starting money 2410 is less than map 12's"},
-        Fault{"money-jumps", "Config/Map/Map18/map18.plist: Money: starting money rises by 2.02524 times"},
+        Fault{"money-jumps",
+              "Config/Map/Map18/map18.plist: Money: the map pays 0.161455 (starting money and bounties) per health of "
+              "its enemies, 1.73772 times what map 17 pays"},
+        Fault{"hard-not-harder",
+              "Config/Map/Map0/map0.plist: NumWave: hard mode's enemies hold 3450 health, not 1.04 "
+              "times normal mode's 3450"},
         Fault{"particle-texture-missing",
               "Particle/EyeFire.plist: textureFileName: texture \"Particle/flame.png\" is missing"},
         Fault{"particle-texture-broken",
