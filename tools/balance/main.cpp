@@ -75,6 +75,8 @@ struct Game {
     // For the game at the full budget: the least budget step won with, found by the search; 0
     // when not searched, -1 when not won even at the most tried.
     int budgetNeeded = 0;
+    // Every budget step played for it (the full budget too): the health left, -1 for a loss.
+    std::map<int, int> walked;
 
     // How much the battle cost: the share of health lost for a win, 1 + the share of waves not
     // reached for a loss.
@@ -279,6 +281,7 @@ void searchBudgets(const std::string& program, const std::string& resources, con
     };
     std::vector<Walk> walks(games.size());
     for (size_t i = 0; i < games.size(); ++i) {
+        games[i].walked[BUDGET_STEPS] = games[i].win ? games[i].health : -1;
         walks[i].direction = games[i].win ? -1 : UP_STEP;
         games[i].budgetNeeded = games[i].win ? BUDGET_STEPS : -1;
     }
@@ -323,6 +326,7 @@ void searchBudgets(const std::string& program, const std::string& resources, con
                 }
                 const Game& t = tries[k];
                 w.step = t.budgetStep;
+                games[i].walked[t.budgetStep] = t.win ? t.health : -1;
                 if (w.direction < 0 && t.win) {
                     games[i].budgetNeeded = t.budgetStep;
                 } else if (w.direction > 0 && t.win) {
@@ -396,23 +400,36 @@ bool writeTable(const std::string& path, const std::vector<Game>& games)
         (g.hard ? hard : normal)[g.map] = &g;
     }
     const auto needed = [](const Game* g) { return g->budgetNeeded < 0 ? MOST_BUDGET_STEP + 1 : g->budgetNeeded; };
-    std::string harder;
+    // Hard is harder on a map when it needs more budget, or, needing the same, leaves less health
+    // at the budget normal needs.
+    std::string moreBudget;
+    std::string lessHealth;
     std::string notHarder;
     std::string falls;
     const Game* before = nullptr;
     for (const auto& [map, n] : normal) {
         const Game* h = hard.count(map) != 0 ? hard[map] : nullptr;
         if (h != nullptr && n->budgetNeeded != 0 && h->budgetNeeded != 0) {
-            (needed(h) > needed(n) ? harder : notHarder) += " " + std::to_string(map);
+            const auto atEdge = h->walked.find(n->budgetNeeded);
+            const auto normalEdge = n->walked.find(n->budgetNeeded);
+            if (needed(h) > needed(n)) {
+                moreBudget += " " + std::to_string(map);
+            } else if (atEdge != h->walked.end() && normalEdge != n->walked.end() &&
+                       atEdge->second < normalEdge->second) {
+                lessHealth += " " + std::to_string(map);
+            } else {
+                notHarder += " " + std::to_string(map);
+            }
         }
         if (before != nullptr && n->budgetNeeded != 0 && before->budgetNeeded != 0 && needed(n) < needed(before)) {
             falls += " " + std::to_string(map);
         }
         before = n;
     }
-    if (!harder.empty() || !notHarder.empty()) {
-        out << "Hard needs more budget than normal on maps" << (harder.empty() ? " none" : harder) << "; not on"
-            << (notHarder.empty() ? " any" : notHarder) << ".\n"
+    if (!moreBudget.empty() || !lessHealth.empty() || !notHarder.empty()) {
+        out << "Hard is harder than normal on maps" << (moreBudget.empty() ? " none" : moreBudget)
+            << " (more budget needed) and" << (lessHealth.empty() ? " none" : lessHealth)
+            << " (the same budget, less health left at it); not on" << (notHarder.empty() ? " any" : notHarder) << ".\n"
             << "The normal budget needed falls from the map before on" << (falls.empty() ? " none" : falls) << ".\n";
     }
     return static_cast<bool>(out);
