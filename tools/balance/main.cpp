@@ -467,7 +467,10 @@ void plotBudgets(cairo_t* cr, const std::vector<Game>& games, double left, doubl
         cairo_set_line_width(cr, 2.5);
         bool drawing = false;
         for (const Game& g : games) {
-            if (g.hard != hard || g.budgetNeeded == 0) {
+            if (g.hard != hard) {
+                continue;
+            }
+            if (g.budgetNeeded == 0) {
                 drawing = false;
                 continue;
             }
@@ -490,6 +493,11 @@ void plotBudgets(cairo_t* cr, const std::vector<Game>& games, double left, doubl
         }
     }
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    for (int m = 0; m < MAP_COUNT; ++m) {
+        const std::string label = std::to_string(m);
+        cairo_move_to(cr, left + slot * m + slot / 2 - 4 * static_cast<double>(label.size()), bottom + 22);
+        cairo_show_text(cr, label.c_str());
+    }
     cairo_set_font_size(cr, 17);
     cairo_move_to(cr, left, top - 14);
     cairo_show_text(cr, "The least share of the map's money it still wins with: normal (green) and hard (red)");
