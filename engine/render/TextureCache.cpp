@@ -183,8 +183,11 @@ void TextureCache::deliver(const std::string& fullPath, bool decoded, Ref<Textur
     if (decoded) {
         const std::lock_guard<std::mutex> lock(mutex_);
         const auto entry = decoding_.find(fullPath);
-        if (entry != decoding_.end() && --entry->second.requests == 0) {
+        // At most one request left: this was the last (none: it was asked for before a reset).
+        if (entry != decoding_.end() && entry->second.requests <= 1) {
             decoding_.erase(entry);
+        } else if (entry != decoding_.end()) {
+            --entry->second.requests;
         }
     }
     if (texture) {
