@@ -523,8 +523,12 @@ int main(int argc, char** argv)
         }
     }
     if (g_renderer == "software") {
-        // Off-screen: no display needed, the window's surface in memory.
+        // Off-screen: no display needed, the window's surface in memory, shown as it is: left to
+        // itself SDL would hand every frame to an OpenGL renderer (llvmpipe's threads on a
+        // machine without a graphics card) to show, which costs every path alike and is no
+        // part of the software renderer.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (!countPath.empty()) {
         std::unique_ptr<Path> path = makePath(countPath);
