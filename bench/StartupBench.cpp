@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,12 +128,15 @@ std::string selfPath()
     return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
-// A fresh data folder per benchmark, kept for its runs (the first run, unmeasured, sets it up).
-std::string dataFolder()
+// A fresh data folder for all the runs (the first, unmeasured, sets it up); removed at the end.
+const std::string& dataFolder()
 {
-    char pattern[] = "/tmp/halyard-startup-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made != nullptr ? std::string(made) : std::string("/tmp");
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/halyard-startup-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return made != nullptr ? std::string(made) : std::string();
+    }();
+    return folder;
 }
 
 void measure(benchmark::State& state, const std::vector<std::string>& args, const char* videoDriver, const char* marker)
@@ -160,9 +164,8 @@ void measure(benchmark::State& state, const std::vector<std::string>& args, cons
 
 std::vector<std::string> game(bool headless)
 {
-    static const std::string data = dataFolder();
     std::vector<std::string> args = {HALYARD_BENCH_PROGRAM,   "--exit-at-home", "--resources",
-                                     HALYARD_BENCH_RESOURCES, "--data",         data};
+                                     HALYARD_BENCH_RESOURCES, "--data",         dataFolder()};
     if (headless) {
         args.emplace_back("--headless");
     }
@@ -238,5 +241,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!dataFolder().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder(), ignored);
+    }
     return 0;
 }
