@@ -42,18 +42,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BudgetWalk.h"
+
 extern char** environ;
 
 namespace {
 
+using halyard::tools::BudgetWalk;
+
 constexpr int MAP_COUNT = 20;
-// The budget search: budgets are whole steps of 1 / BUDGET_STEPS of the map's money, walked
-// one step at a time down from a win and UP_STEP at a time up from a loss, within the least
-// and the most tried.
-constexpr int BUDGET_STEPS = 20;  // 5 % a step
-constexpr int UP_STEP = 2;
-constexpr int LEAST_BUDGET_STEP = 1;
-constexpr int MOST_BUDGET_STEP = 40;  // 200 %: beyond that the map is simply lost
+// Budgets are whole steps of 1 / BUDGET_STEPS of the map's money.
+constexpr int BUDGET_STEPS = BudgetWalk::FULL;
+constexpr int MOST_BUDGET_STEP = BudgetWalk::MOST;
 
 struct Game {
     int map = 0;
@@ -267,34 +267,23 @@ std::string budgetResources(const std::string& resources, const std::string& out
     return error ? std::string() : dir.string();
 }
 
-// Finds each full-budget game's least budget by a walk in steps: down from a win until the
-// first loss (the budget needed is the last step won, every step above it won too, so a lucky
-// win below a loss does not count), up from a loss until the first win. PROBES steps of each
-// map are played per round, as the processes allow.
+// Finds each full-budget game's least budget by its BudgetWalk. PROBES steps of each walk are
+// played per round, as the processes allow.
 void searchBudgets(const std::string& program, const std::string& resources, const std::string& out,
                    std::vector<Game>& games, int jobs)
 {
     constexpr int PROBES = 2;
-    struct Walk {
-        int step = BUDGET_STEPS;  // the last step played in the walk's direction
-        int direction = 0;        // -1 down from a win, +UP_STEP up from a loss, 0 done
-    };
-    std::vector<Walk> walks(games.size());
-    for (size_t i = 0; i < games.size(); ++i) {
-        games[i].walked[BUDGET_STEPS] = games[i].win ? games[i].health : -1;
-        walks[i].direction = games[i].win ? -1 : UP_STEP;
-        games[i].budgetNeeded = games[i].win ? BUDGET_STEPS : -1;
+    std::vector<BudgetWalk> walks;
+    for (Game& g : games) {
+        g.walked[BUDGET_STEPS] = g.win ? g.health : -1;
+        walks.emplace_back(g.win);
+        g.budgetNeeded = walks.back().needed();
     }
     for (int round = 1;; ++round) {
         std::vector<Game> tries;
         std::vector<size_t> of;
         for (size_t i = 0; i < games.size(); ++i) {
-            const Walk& w = walks[i];
-            for (int k = 1; k <= PROBES && w.direction != 0; ++k) {
-                const int step = w.step + k * w.direction;
-                if (step < LEAST_BUDGET_STEP || step > MOST_BUDGET_STEP) {
-                    break;
-                }
+            for (const int step : walks[i].next(PROBES)) {
                 Game g;
                 g.map = games[i].map;
                 g.hard = games[i].hard;
@@ -315,30 +304,13 @@ void searchBudgets(const std::string& program, const std::string& resources, con
         std::printf("budget search, round %d: %zu games\n", round, tries.size());
         std::fflush(stdout);
         playAll(program, tries, jobs, true);
-        // The tries of each walk are in its order: the walk goes on while the direction's
-        // result holds (a win going down, a loss going up).
-        for (size_t i = 0; i < games.size(); ++i) {
-            Walk& w = walks[i];
-            const bool going = w.direction != 0;
-            for (size_t k = 0; k < tries.size() && going; ++k) {
-                if (of[k] != i || w.direction == 0) {
-                    continue;
-                }
-                const Game& t = tries[k];
-                w.step = t.budgetStep;
-                games[i].walked[t.budgetStep] = t.win ? t.health : -1;
-                if (w.direction < 0 && t.win) {
-                    games[i].budgetNeeded = t.budgetStep;
-                } else if (w.direction > 0 && t.win) {
-                    games[i].budgetNeeded = t.budgetStep;
-                    w.direction = 0;
-                } else if (w.direction < 0) {
-                    w.direction = 0;
-                }
-            }
-            const int next = w.step + w.direction;
-            if (w.direction != 0 && (next < LEAST_BUDGET_STEP || next > MOST_BUDGET_STEP)) {
-                w.direction = 0;
+        // The tries of each walk are in its order; those the walk no longer wants are dropped.
+        for (size_t k = 0; k < tries.size(); ++k) {
+            const Game& t = tries[k];
+            Game& g = games[of[k]];
+            if (walks[of[k]].record(t.budgetStep, t.win)) {
+                g.walked[t.budgetStep] = t.win ? t.health : -1;
+                g.budgetNeeded = walks[of[k]].needed();
             }
         }
     }
