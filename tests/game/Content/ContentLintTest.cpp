@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
               "Config/Map/Map7/map7.plist: ArrPath[1]: ends at (127, 70), not at the base at (127, 54) where"},
         Fault{"money-falls", "Config/Map/Map13/map13.plist: Money: starting money 2410 is less than map 12's"},
         Fault{"money-jumps",
-              "Config/Map/Map18/map18.plist: Money: the map pays 0.161455 (starting money and bounties) per health of "
+              "Config/Map/Map18/map18.plist: Money: the map pays 0.161664 (starting money and bounties) per health of "
               "its enemies"},
         Fault{"hard-not-harder",
               "Config/Map/Map0/map0.plist: NumWave: hard mode's enemies hold 3450 health, not 1.04 "
