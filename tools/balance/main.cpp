@@ -29,7 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -218,20 +217,45 @@ std::string budgetPercent(int step)
 }
 
 // The tower file's text with every CostBuild and CostUpgrade multiplied by `factor`, rounded to
-// whole coins (the HUD's money is whole).
+// whole coins (the HUD's money is whole). A price is the number between <real> or <integer> and
+// the next tag, after its key and any spaces.
 std::string scaledPrices(const std::string& text, double factor)
 {
-    static const std::regex cost("(<key>Cost(Build|Upgrade)</key>\\s*<(real|integer)>)([^<]*)(</)");
     std::string out;
-    auto last = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), cost), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        out.append(last, m[4].first);
-        const double price = std::strtod(m[4].str().c_str(), nullptr);
-        out += std::to_string(static_cast<long>(std::lround(price * factor)));
-        last = m[4].second;
+    size_t copied = 0;
+    size_t at = 0;
+    while ((at = text.find("<key>Cost", at)) != std::string::npos) {
+        at += 9;
+        size_t p = at;
+        for (const char* name : {"Build</key>", "Upgrade</key>"}) {
+            if (text.compare(at, std::strlen(name), name) == 0) {
+                p = at + std::strlen(name);
+            }
+        }
+        if (p == at) {
+            continue;  // another Cost… key
+        }
+        p = text.find_first_not_of(" \t\r\n", p);
+        if (p == std::string::npos) {
+            break;
+        }
+        for (const char* tag : {"<real>", "<integer>"}) {
+            if (text.compare(p, std::strlen(tag), tag) == 0) {
+                const size_t first = p + std::strlen(tag);
+                const size_t last = text.find('<', first);
+                if (last == std::string::npos) {
+                    break;
+                }
+                const double price = std::strtod(text.substr(first, last - first).c_str(), nullptr);
+                out.append(text, copied, first - copied);
+                out += std::to_string(static_cast<long>(std::lround(price * factor)));
+                copied = last;
+                at = last;
+                break;
+            }
+        }
     }
-    out.append(last, text.cend());
+    out.append(text, copied, std::string::npos);
     return out;
 }
 
