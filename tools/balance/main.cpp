@@ -402,7 +402,9 @@ bool writeTable(const std::string& path, const std::vector<Game>& games)
     std::string lessHealth;
     std::string notHarder;
     std::string falls;
+    std::string hardFalls;
     const Game* before = nullptr;
+    const Game* hardBefore = nullptr;
     for (const auto& [map, n] : normal) {
         const Game* h = hard.count(map) != 0 ? hard[map] : nullptr;
         if (h != nullptr && n->budgetNeeded != 0 && h->budgetNeeded != 0) {
@@ -421,12 +423,20 @@ bool writeTable(const std::string& path, const std::vector<Game>& games)
             falls += " " + std::to_string(map);
         }
         before = n;
+        if (h != nullptr) {
+            if (hardBefore != nullptr && h->budgetNeeded != 0 && hardBefore->budgetNeeded != 0 &&
+                needed(h) < needed(hardBefore)) {
+                hardFalls += " " + std::to_string(map);
+            }
+            hardBefore = h;
+        }
     }
     if (!moreBudget.empty() || !lessHealth.empty() || !notHarder.empty()) {
         out << "Hard is harder than normal on maps" << (moreBudget.empty() ? " none" : moreBudget)
             << " (more budget needed) and" << (lessHealth.empty() ? " none" : lessHealth)
             << " (the same budget, less health left at it); not on" << (notHarder.empty() ? " any" : notHarder) << ".\n"
-            << "The normal budget needed falls from the map before on" << (falls.empty() ? " none" : falls) << ".\n";
+            << "The budget needed falls from the map before on" << (falls.empty() ? " none" : falls)
+            << " in normal mode and on" << (hardFalls.empty() ? " none" : hardFalls) << " in hard mode.\n";
     }
     return static_cast<bool>(out);
 }
