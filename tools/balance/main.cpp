@@ -441,6 +441,25 @@ bool writeTable(const std::string& path, const std::vector<Game>& games)
     return static_cast<bool>(out);
 }
 
+// A panel's grid: a labelled line every 25 % from 0 to `lines` quarters, the 100 % one stronger.
+template <typename YOf>
+void drawPercentLines(cairo_t* cr, int lines, double left, double right, const YOf& yOf)
+{
+    for (int k = 0; k <= lines; ++k) {
+        const double share = k * 0.25;
+        cairo_set_source_rgb(cr, k == 4 ? 0.55 : 0.85, k == 4 ? 0.2 : 0.85, k == 4 ? 0.2 : 0.85);
+        cairo_set_line_width(cr, k == 4 ? 2 : 1);
+        cairo_move_to(cr, left, yOf(share));
+        cairo_line_to(cr, right, yOf(share));
+        cairo_stroke(cr);
+        char label[16];
+        std::snprintf(label, sizeof label, "%d %%", static_cast<int>(share * 100));
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_move_to(cr, 10, yOf(share) + 4);
+        cairo_show_text(cr, label);
+    }
+}
+
 // The plot's lower panel: the budget needed per map, normal and hard as lines, from `top` to
 // `bottom` (pixels).
 void plotBudgets(cairo_t* cr, const std::vector<Game>& games, double left, double width, double top, double bottom)
@@ -448,19 +467,7 @@ void plotBudgets(cairo_t* cr, const std::vector<Game>& games, double left, doubl
     constexpr double MOST = 1.5;  // budgets above are drawn at the top edge
     const auto yOf = [&](double budget) { return bottom - (bottom - top) * std::min(budget, MOST) / MOST; };
     cairo_set_font_size(cr, 13);
-    for (int k = 0; k <= 6; ++k) {
-        const double budget = k * 0.25;
-        cairo_set_source_rgb(cr, k == 4 ? 0.55 : 0.85, k == 4 ? 0.2 : 0.85, k == 4 ? 0.2 : 0.85);
-        cairo_set_line_width(cr, k == 4 ? 2 : 1);
-        cairo_move_to(cr, left, yOf(budget));
-        cairo_line_to(cr, left + width, yOf(budget));
-        cairo_stroke(cr);
-        char label[16];
-        std::snprintf(label, sizeof label, "%d %%", static_cast<int>(budget * 100));
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_move_to(cr, 10, yOf(budget) + 4);
-        cairo_show_text(cr, label);
-    }
+    drawPercentLines(cr, 6, left, left + width, yOf);
     cairo_move_to(cr, left + width - 230, yOf(1.0) - 6);
     cairo_show_text(cr, "above: lost with the map's money");
     const double slot = width / MAP_COUNT;
@@ -532,19 +539,7 @@ bool writePlot(const std::string& path, const std::vector<Game>& games)
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 13);
     // Grid: every 25 %, the loss line at 100 % stronger.
-    for (int k = 0; k <= 8; ++k) {
-        const double cost = k * 0.25;
-        cairo_set_source_rgb(cr, k == 4 ? 0.55 : 0.85, k == 4 ? 0.2 : 0.85, k == 4 ? 0.2 : 0.85);
-        cairo_set_line_width(cr, k == 4 ? 2 : 1);
-        cairo_move_to(cr, LEFT, yOf(cost));
-        cairo_line_to(cr, WIDTH - RIGHT, yOf(cost));
-        cairo_stroke(cr);
-        char label[16];
-        std::snprintf(label, sizeof label, "%d %%", static_cast<int>(cost * 100));
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_move_to(cr, 10, yOf(cost) + 4);
-        cairo_show_text(cr, label);
-    }
+    drawPercentLines(cr, 8, LEFT, WIDTH - RIGHT, yOf);
     cairo_move_to(cr, LEFT + plotWidth - 190, yOf(1.0) - 6);
     cairo_show_text(cr, "above: lost battles");
     const double slot = plotWidth / MAP_COUNT;
