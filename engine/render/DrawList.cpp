@@ -11,18 +11,11 @@ constexpr uint32_t QUAD_INDICES[6] = {0, 1, 2, 2, 1, 3};
 
 // One colour, and texture coordinates that run along the quad's own edges unturned: what a copy
 // of a rectangle of the texture can draw.
-bool isCopyable(const Vertex (&q)[4])
+bool isCopyable(const Vertex* q)
 {
     const bool oneColor = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
     const bool uprightUv = q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v;
     return oneColor && uprightUv;
-}
-
-bool isPlainQuad(const Vertex (&q)[4])
-{
-    const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
-                             q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x;
-    return axisAligned && isCopyable(q);
 }
 
 Rect intersect(const Rect& a, const Rect& b)
@@ -39,6 +32,13 @@ Rect intersect(const Rect& a, const Rect& b)
 }
 
 }  // namespace
+
+bool DrawList::isPlainQuad(const Vertex* q)
+{
+    const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                             q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x;
+    return axisAligned && isCopyable(q);
+}
 
 void DrawList::clear()
 {

@@ -97,6 +97,10 @@ public:
     // A line of the given width in world units, with square ends.
     void addLine(const Vec2& from, const Vec2& to, float width, Rgba color);
 
+    // Whether the four vertices (bl, br, tl, tr) make a quad a copy draws: upright, one colour,
+    // an upright rectangle of the texture (mirrored or not).
+    static bool isPlainQuad(const Vertex* quad);
+
     // The part of the world the target shows: shapes wholly outside it are left out of the list
     // (they could not show). An empty rectangle (the default) keeps everything.
     void setView(const Rect& worldRect) { view_ = worldRect; }

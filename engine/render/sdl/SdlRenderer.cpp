@@ -537,11 +537,7 @@ bool isPlainQuadAt(const DrawList& list, uint32_t i, uint32_t end)
     if (!quadStartsAt(indices, i, end) || indices[i] + 3 >= list.getVertices().size()) {
         return false;
     }
-    const Vertex* q = &list.getVertices()[indices[i]];
-    return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
-           q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x && q[0].u == q[2].u &&
-           q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v && q[0].color == q[1].color &&
-           q[0].color == q[2].color && q[0].color == q[3].color;
+    return DrawList::isPlainQuad(&list.getVertices()[indices[i]]);
 }
 
 }  // namespace
@@ -596,10 +592,10 @@ void SdlRenderer::drawInRuns(const DrawList& list, const DrawList::Batch& batch,
     for (uint32_t i = batch.firstIndex; i < end;) {
         const bool copies = isPlainQuadAt(list, i, end);
         uint32_t next = i;
-        while (next < end && isPlainQuadAt(list, next, end) == copies) {
+        do {
             // A turned quad's two triangles stay together: the rasteriser's fitting sees quads.
             next += copies || quadStartsAt(list.getIndices(), next, end) ? 6 : 3;
-        }
+        } while (next < end && isPlainQuadAt(list, next, end) == copies);
         run.firstIndex = i;
         run.indexCount = next - i;
         run.plainQuads = copies;
