@@ -10,17 +10,16 @@
 
 #include "AppDelegate.h"
 #include "AutoPlayer.h"
-#include "BuildSettings.h"
 #include "DesktopOptions.h"
 #include "FastForward.h"
 #include "GUI/GUIManager.h"
 #include "GUI/GUIWorldMap.h"
+#include "Game/GameManager.h"
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 #include "core/Log.h"
 #include "io/Files.h"
-#include "render/TextureCache.h"
 #include "render/headless/HeadlessBackend.h"
 #include "render/sdl/OffscreenCapture.h"
 #include "render/sdl/SdlBackend.h"
@@ -52,14 +51,7 @@ int main(int argc, char** argv)
     keel::log("halyard: content from %s, data in %s", options.resources.c_str(), options.dataDir.c_str());
     // The splash's and the world map's pictures are read while the window and its renderer
     // open; the game's own requests for them take them from there.
-    keel::TextureCache* textures = keel::TextureCache::getInstance();
-    for (int part = 0; part < 4; ++part) {
-        textures->setContentKeyPart(part, halyard::BuildSettings::TEXTURE_KEY[part]);
-    }
-    for (const char* picture : {"GUISplash/Loading.jpg", "PackContent/Loading.pvr.ccz", "fonts/font.png",
-                                "PackContent/Graphic.pvr.ccz", "Map/bg.jpg"}) {
-        textures->loadAsync(picture, nullptr);
-    }
+    GameManager::prefetchContent();
 
     keel::Application* app = keel::Application::getInstance();
     AppDelegate delegate;

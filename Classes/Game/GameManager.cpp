@@ -1,6 +1,7 @@
 #include "Game/GameManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,16 +66,41 @@ void GameManager::initConst()
     GameConst::OFFSET_Y = 0.0F;
 }
 
-void GameManager::preloadContent()
+namespace {
+
+// Read in the background while the splash shows: the main sheet and the world map's background.
+const char* const SPLASH_LOADS[] = {"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"};
+
+// The key of the encrypted textures belongs to the content; it comes from the build.
+void setContentKey()
 {
-    // The key of the encrypted textures belongs to the content; it comes from the build.
     keel::TextureCache* textures = keel::TextureCache::getInstance();
     for (int part = 0; part < 4; ++part) {
         textures->setContentKeyPart(part, halyard::BuildSettings::TEXTURE_KEY[part]);
     }
+}
+
+}  // namespace
+
+void GameManager::prefetchContent()
+{
+    setContentKey();
+    keel::TextureCache* textures = keel::TextureCache::getInstance();
+    // The splash's own pictures first: its background, the loading sheet and the font.
+    for (const char* picture : {"GUISplash/Loading.jpg", "PackContent/Loading.pvr.ccz", "fonts/font.png"}) {
+        textures->loadAsync(picture, nullptr);
+    }
+    for (const char* picture : SPLASH_LOADS) {
+        textures->loadAsync(picture, nullptr);
+    }
+}
+
+void GameManager::preloadContent()
+{
+    setContentKey();
     keel::SpriteFrameCache::getInstance()->addSheet("PackContent/Loading.plist");
-    GUIManager::getInstance()->guiSplash->showGUI([this]() { startGame(); },
-                                                  {"PackContent/Graphic.pvr.ccz", "Map/bg.jpg"});
+    GUIManager::getInstance()->guiSplash->showGUI(
+        [this]() { startGame(); }, std::vector<std::string>(std::begin(SPLASH_LOADS), std::end(SPLASH_LOADS)));
     HUtility::preloadBackgroundMusic("Audio/BackgroundMusic.mp3");
     HUtility::preloadBackgroundMusic("Audio/Home.mp3");
     for (const char* sound :

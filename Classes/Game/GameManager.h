@@ -30,6 +30,9 @@ public:
     // Cell size from the visible width (128 cells across); mesh origin 0.
     void initConst();
     void preloadContent();
+    // Starts reading the splash's and the world map's pictures in the background, for a program
+    // that can do so before its window opens; preloadContent's requests then find them read.
+    static void prefetchContent();
     // Reads the player's progress and shows the world map; the splash calls it when done.
     void startGame();
 
