@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Log.h"
+#include "core/Rounding.h"
 #include "render/Texture.h"
 
 namespace keel {
@@ -723,14 +724,19 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
+    const auto texelsWide = static_cast<float>(textureWidth);
+    const auto texelsHigh = static_cast<float>(textureHeight);
     SDL_Color lastColor{0, 0, 0, 0};
+    Rgba lastVertexColor;
     bool colorSet = false;
     // Quads are bl, br, tl, tr with indices 0 1 2 2 1 3: the first index is the quad's base.
-    for (uint32_t i = batch.firstIndex; i + 6 <= batch.firstIndex + batch.indexCount; i += 6) {
-        const Vertex& bottomLeft = vertices[indices[i]];
-        const Vertex& bottomRight = vertices[indices[i] + 1];
-        const Vertex& topLeft = vertices[indices[i] + 2];
-        const Vertex& topRight = vertices[indices[i] + 3];
+    const uint32_t end = batch.firstIndex + batch.indexCount;
+    for (uint32_t i = batch.firstIndex; i + 6 <= end; i += 6) {
+        const Vertex* quad = &vertices[indices[i]];
+        const Vertex& bottomLeft = quad[0];
+        const Vertex& bottomRight = quad[1];
+        const Vertex& topLeft = quad[2];
+        const Vertex& topRight = quad[3];
         Vec2 low = bottomLeft.position;  // where the copy's bottom-left and top-right corners go
         Vec2 high = topRight.position;
         if (bottomLeft.position.y != bottomRight.position.y || bottomLeft.position.x != topLeft.position.x) {
@@ -747,17 +753,20 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
         const float y1 = pixelHeight - low.y * scale;
         // Edges snapped to whole pixels: a float width of 31.99997 would make SDL stretch a
         // 32-pixel picture (eight times slower than a plain blit) for no visible change.
-        const float left = std::round(std::min(x0, x1));
-        const float top = std::round(std::min(y0, y1));
-        const SDL_FRect dst{left, top, std::round(std::max(x0, x1)) - left, std::round(std::max(y0, y1)) - top};
-        const SDL_Color color = vertexColor(bottomLeft.color, batch.blend);
+        const float left = roundNearest(std::min(x0, x1));
+        const float top = roundNearest(std::min(y0, y1));
+        const SDL_FRect dst{left, top, roundNearest(std::max(x0, x1)) - left, roundNearest(std::max(y0, y1)) - top};
+        // The colour SDL is told changes only with the vertices' own.
+        const bool colorChanged = !colorSet || bottomLeft.color != lastVertexColor;
+        const SDL_Color color = colorChanged ? vertexColor(bottomLeft.color, batch.blend) : lastColor;
+        const bool setColor = !colorSet || (colorChanged && std::memcmp(&color, &lastColor, sizeof color) != 0);
         if (texture == nullptr) {
-            if (!colorSet || std::memcmp(&color, &lastColor, sizeof color) != 0) {
+            if (setColor) {
                 SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
             }
             SDL_RenderFillRectF(renderer_, &dst);
         } else {
-            if (!colorSet || std::memcmp(&color, &lastColor, sizeof color) != 0) {
+            if (setColor) {
                 SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(texture, color.a);
             }
@@ -765,10 +774,10 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
             const float u1 = std::max(bottomLeft.u, topRight.u);
             const float v0 = std::min(bottomLeft.v, topRight.v);
             const float v1 = std::max(bottomLeft.v, topRight.v);
-            const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(textureWidth))),
-                               static_cast<int>(std::lround(v0 * static_cast<float>(textureHeight))),
-                               static_cast<int>(std::lround((u1 - u0) * static_cast<float>(textureWidth))),
-                               static_cast<int>(std::lround((v1 - v0) * static_cast<float>(textureHeight)))};
+            const SDL_Rect src{static_cast<int>(lroundNearest(u0 * texelsWide)),
+                               static_cast<int>(lroundNearest(v0 * texelsHigh)),
+                               static_cast<int>(lroundNearest((u1 - u0) * texelsWide)),
+                               static_cast<int>(lroundNearest((v1 - v0) * texelsHigh))};
             // A quad whose texture runs against its corners is a mirrored copy.
             int flip = SDL_FLIP_NONE;
             if ((topRight.u < bottomLeft.u) != (x1 < x0)) {
@@ -788,6 +797,7 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
             }
         }
         lastColor = color;
+        lastVertexColor = bottomLeft.color;
         colorSet = true;
         ++lastCalls_;
     }
