@@ -1,6 +1,7 @@
 #include "render/DrawList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace keel {
 
@@ -9,11 +10,23 @@ namespace {
 // Two triangles of a quad given as bl, br, tl, tr.
 constexpr uint32_t QUAD_INDICES[6] = {0, 1, 2, 2, 1, 3};
 
+const Rect NO_CLIP;
+
 // One colour, and texture coordinates that run along the quad's own edges unturned: what a copy
 // of a rectangle of the texture can draw.
+// The four channels of a colour as one word, so the test of a quad's colours is three compares.
+uint32_t colorWord(const Rgba& color)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, &color, sizeof word);
+    return word;
+}
+
 bool isCopyable(const Vertex* q)
 {
-    const bool oneColor = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
+    const uint32_t color = colorWord(q[0].color);
+    const bool oneColor =
+        colorWord(q[1].color) == color && colorWord(q[2].color) == color && colorWord(q[3].color) == color;
     const bool uprightUv = q[0].u == q[2].u && q[1].u == q[3].u && q[0].v == q[1].v && q[2].v == q[3].v;
     return oneColor && uprightUv;
 }
@@ -63,6 +76,30 @@ bool DrawList::isOutsideView(const Vertex* vertices, size_t count, float reach) 
         minY = std::min(minY, vertices[i].position.y);
         maxY = std::max(maxY, vertices[i].position.y);
     }
+    return isBoxOutsideView(minX, maxX, minY, maxY, reach);
+}
+
+bool DrawList::isQuadOutsideView(const Vertex (&quad)[4], float reach) const
+{
+    if (view_.size.width <= 0.0F || view_.size.height <= 0.0F) {
+        return false;
+    }
+    // In the order the general scan takes them, so a NaN corner falls out the same way.
+    float minX = quad[0].position.x;
+    float maxX = minX;
+    float minY = quad[0].position.y;
+    float maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, quad[i].position.x);
+        maxX = std::max(maxX, quad[i].position.x);
+        minY = std::min(minY, quad[i].position.y);
+        maxY = std::max(maxY, quad[i].position.y);
+    }
+    return isBoxOutsideView(minX, maxX, minY, maxY, reach);
+}
+
+bool DrawList::isBoxOutsideView(float minX, float maxX, float minY, float maxY, float reach) const
+{
     // A unit of margin: edges are rounded to whole pixels when drawn.
     const float margin = reach + 1.0F;
     // Written so that a NaN corner keeps the shape (every comparison with it is false).
@@ -72,7 +109,7 @@ bool DrawList::isOutsideView(const Vertex* vertices, size_t count, float reach) 
 
 DrawList::Batch& DrawList::batchFor(Texture* texture, BlendFunc blend)
 {
-    const Rect clip = clipStack_.empty() ? Rect() : clipStack_.back();
+    const Rect& clip = clipStack_.empty() ? NO_CLIP : clipStack_.back();
     if (!batches_.empty()) {
         Batch& last = batches_.back();
         if (last.texture == texture && last.blend == blend && last.clip == clip) {
@@ -117,18 +154,21 @@ void DrawList::addQuad(Texture* texture, BlendFunc blend, const Vertex (&quad)[4
     const float reach = mayDrawUpright ? std::max(quad[0].position.distance(quad[1].position),
                                                   quad[0].position.distance(quad[2].position))
                                        : 0.0F;
-    if (isOutsideView(quad, 4, reach)) {
+    if (isQuadOutsideView(quad, reach)) {
         return;
     }
     Batch& batch = batchFor(texture, blend);
-    if (!isPlainQuad(quad)) {
+    // Once a batch is neither, no quad can make it either again.
+    if ((batch.plainQuads || batch.uprightQuads) && !isPlainQuad(quad)) {
         batch.plainQuads = false;
         if (!mayDrawUpright || !isCopyable(quad)) {
             batch.uprightQuads = false;
         }
     }
     const auto base = static_cast<uint32_t>(vertices_.size());
-    vertices_.insert(vertices_.end(), quad, quad + 4);
+    for (const Vertex& vertex : quad) {
+        vertices_.push_back(vertex);
+    }
     for (const uint32_t index : QUAD_INDICES) {
         indices_.push_back(base + index);
     }

@@ -119,6 +119,9 @@ private:
     Batch& batchFor(Texture* texture, BlendFunc blend);
     // Whether the box around the vertices, grown by `reach` on every side, misses the view.
     bool isOutsideView(const Vertex* vertices, size_t count, float reach) const;
+    // The same for a quad's four corners, unrolled (one test a sprite).
+    bool isQuadOutsideView(const Vertex (&quad)[4], float reach) const;
+    bool isBoxOutsideView(float minX, float maxX, float minY, float maxY, float reach) const;
 
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
