@@ -5,22 +5,6 @@
 
 namespace keel {
 
-AffineTransform AffineTransform::translation(float x, float y)
-{
-    AffineTransform t;
-    t.tx = x;
-    t.ty = y;
-    return t;
-}
-
-AffineTransform AffineTransform::scaling(float sx, float sy)
-{
-    AffineTransform t;
-    t.a = sx;
-    t.d = sy;
-    return t;
-}
-
 AffineTransform AffineTransform::rotationClockwise(float degrees)
 {
     const double radians = static_cast<double>(degrees) * M_PI / 180.0;
@@ -45,18 +29,6 @@ Rect AffineTransform::apply(const Rect& r) const
     const float minY = std::min({p0.y, p1.y, p2.y, p3.y});
     const float maxY = std::max({p0.y, p1.y, p2.y, p3.y});
     return {minX, minY, maxX - minX, maxY - minY};
-}
-
-AffineTransform AffineTransform::operator*(const AffineTransform& o) const
-{
-    AffineTransform r;
-    r.a = a * o.a + c * o.b;
-    r.b = b * o.a + d * o.b;
-    r.c = a * o.c + c * o.d;
-    r.d = b * o.c + d * o.d;
-    r.tx = a * o.tx + c * o.ty + tx;
-    r.ty = b * o.tx + d * o.ty + ty;
-    return r;
 }
 
 AffineTransform AffineTransform::inverted() const

@@ -16,8 +16,20 @@ struct AffineTransform {
     float ty = 0.0F;
 
     static constexpr AffineTransform identity() { return {}; }
-    static AffineTransform translation(float x, float y);
-    static AffineTransform scaling(float sx, float sy);
+    static AffineTransform translation(float x, float y)
+    {
+        AffineTransform t;
+        t.tx = x;
+        t.ty = y;
+        return t;
+    }
+    static AffineTransform scaling(float sx, float sy)
+    {
+        AffineTransform t;
+        t.a = sx;
+        t.d = sy;
+        return t;
+    }
     static AffineTransform rotationClockwise(float degrees);
 
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
@@ -26,8 +38,18 @@ struct AffineTransform {
     // Bounding box of the transformed rectangle.
     Rect apply(const Rect& r) const;
 
-    // (this · other): apply other first, then this.
-    AffineTransform operator*(const AffineTransform& other) const;
+    // (this · other): apply other first, then this. Inline: every node's visit takes one.
+    AffineTransform operator*(const AffineTransform& o) const
+    {
+        AffineTransform r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        return r;
+    }
     AffineTransform inverted() const;
     bool operator==(const AffineTransform& o) const
     {

@@ -34,6 +34,9 @@ uint8_t multiplyOpacity(uint8_t a, uint8_t b)
 
 Rgb multiplyColor(const Rgb& a, const Rgb& b)
 {
+    if (b == Rgb::white()) {
+        return a;  // what the products give, without the divisions of every visit
+    }
     return {multiplyOpacity(a.r, b.r), multiplyOpacity(a.g, b.g), multiplyOpacity(a.b, b.b)};
 }
 
@@ -583,8 +586,12 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t p
         return;
     }
     const AffineTransform world = parentToWorld * getNodeToParentTransform();
-    visitOpacity_ = multiplyOpacity(opacity_, parentOpacity);
+    visitOpacity_ = parentOpacity == 255 ? opacity_ : multiplyOpacity(opacity_, parentOpacity);
     visitColor_ = multiplyColor(color_, parentColor);
+    if (children_.empty()) {
+        draw(list, world);  // a leaf, as most sprites are
+        return;
+    }
     const uint8_t childOpacity = cascadeOpacity_ ? visitOpacity_ : 255;
     const Rgb childColor = cascadeColor_ ? visitColor_ : Rgb::white();
 

@@ -109,6 +109,7 @@ void Sprite::showPicture(const Ref<Texture>& texture, const Rect& rect, bool rot
     rect_ = rect;
     rotated_ = rotated;
     offset_ = offset;
+    localQuadStale_ = true;
     frame_ = nullptr;
     setContentSize(untrimmed);
 }
@@ -183,11 +184,13 @@ bool Sprite::showsFrame(const SpriteFrame* frame) const
 void Sprite::setFlippedX(bool flipped)
 {
     flippedX_ = flipped;
+    localQuadStale_ = true;
 }
 
 void Sprite::setFlippedY(bool flipped)
 {
     flippedY_ = flipped;
+    localQuadStale_ = true;
 }
 
 void Sprite::getLocalQuad(Vertex (&quad)[4]) const
@@ -260,16 +263,22 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
 {
     const uint8_t alpha = getVisitOpacity();
     if (texture_ && alpha > 0 && rect_.size.width > 0.0F && rect_.size.height > 0.0F) {
-        Vertex quad[4];
-        getLocalQuad(quad);
-        const Rgba color = vertexColor(getVisitColor(), alpha, blend_);
-        for (Vertex& vertex : quad) {
-            vertex.position = nodeToWorld.apply(vertex.position);
-            vertex.color = color;
+        if (localQuadStale_ || !(getContentSize() == localQuadContent_)) {
+            getLocalQuad(localQuad_);
+            localQuadContent_ = getContentSize();
+            localQuadStale_ = false;
         }
+        const Rgba color = vertexColor(getVisitColor(), alpha, blend_);
+        const auto corner = [&](const Vertex& local) {
+            return Vertex{nodeToWorld.apply(local.position), color, local.u, local.v};
+        };
+        const Vertex quad[4] = {corner(localQuad_[0]), corner(localQuad_[1]), corner(localQuad_[2]),
+                                corner(localQuad_[3])};
         list.addQuad(texture_.get(), blend_, quad);
     }
-    Node::draw(list, nodeToWorld);
+    if (getDrawHook()) {
+        Node::draw(list, nodeToWorld);
+    }
 }
 
 }  // namespace keel

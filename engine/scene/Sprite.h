@@ -82,6 +82,11 @@ private:
     bool flippedX_ = false;
     bool flippedY_ = false;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
+    // getLocalQuad's answer, kept for the visits to come while the picture, the flips and the
+    // content size it was worked out for stay the same.
+    Vertex localQuad_[4];
+    Size localQuadContent_;
+    bool localQuadStale_ = true;
 };
 
 }  // namespace keel

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +405,62 @@ TEST(SpriteTest, BoundingBoxFollowsContentSizeAndScale)
     EXPECT_FLOAT_EQ(box.getMinY(), 30.0F);
     EXPECT_FLOAT_EQ(box.size.width, 80.0F);
     EXPECT_FLOAT_EQ(box.size.height, 40.0F);
+}
+
+// A sprite keeps the quad it worked out for the visits to come: every change of picture, flip
+// or size after it has been drawn must draw as a sprite made in that state does.
+TEST(SpriteTest, AChangeAfterADrawDrawsAsAFreshSpriteInThatState)
+{
+    struct Case {
+        const char* change;
+        std::function<void(Sprite&)> apply;
+    };
+    Ref<Texture> sheet = sheetTexture();
+    Ref<Texture> other = quadrantTexture(16, 8);
+    const Case cases[] = {
+        {"flipped in x", [](Sprite& s) { s.setFlippedX(true); }},
+        {"flipped in y", [](Sprite& s) { s.setFlippedY(true); }},
+        {"another rectangle", [](Sprite& s) { s.setTextureRect(Rect(40, 0, 20, 10)); }},
+        {"a rotated rectangle", [](Sprite& s) { s.setTextureRect(Rect(40, 0, 40, 20), true, Size(40, 20)); }},
+        {"another texture", [&other](Sprite& s) { s.setTexture(other); }},
+        {"a trimmed frame",
+         [&sheet](Sprite& s) {
+             s.setFrame(SpriteFrame::create(sheet, Rect(0, 0, 20, 10), false, Vec2(3, -2), Size(30, 20)));
+         }},
+        {"a larger content size", [](Sprite& s) { s.setContentSize(Size(60, 30)); }},
+    };
+    const auto drawn = [](test::HeadlessApp& headless, const Ref<Sprite>& sprite) {
+        headless.scene()->removeAllChildren();
+        headless.scene()->addChild(sprite);
+        headless.step();
+        const DrawList& list = headless.app().getLastDrawList();
+        std::vector<Vertex> quad;
+        if (list.getVertices().size() == 4U) {
+            quad = list.getVertices();
+        }
+        return quad;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        test::HeadlessApp headless;
+        auto sprite = Sprite::createWithTexture(sheet, Rect(0, 0, 40, 20));
+        sprite->setPosition(200, 100);
+        ASSERT_EQ(drawn(headless, sprite).size(), 4U);  // drawn once before the change
+        c.apply(*sprite);
+        const std::vector<Vertex> after = drawn(headless, sprite);
+
+        auto fresh = Sprite::createWithTexture(sheet, Rect(0, 0, 40, 20));
+        fresh->setPosition(200, 100);
+        c.apply(*fresh);
+        const std::vector<Vertex> expected = drawn(headless, fresh);
+        ASSERT_EQ(after.size(), 4U);
+        ASSERT_EQ(expected.size(), 4U);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(after[i].position, expected[i].position) << "corner " << i;
+            EXPECT_EQ(after[i].u, expected[i].u) << "corner " << i;
+            EXPECT_EQ(after[i].v, expected[i].v) << "corner " << i;
+        }
+    }
 }
 
 }  // namespace
