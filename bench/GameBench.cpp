@@ -142,6 +142,7 @@ private:
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         renderer_ = std::make_unique<keel::SdlRenderer>(sdl_, true, SDL_PIXELFORMAT_RGB888);
+        renderer_->setTargetSurface(surface_);
         keel::Application* app = keel::Application::getInstance();
         app->setBackend(&backend_);
         app->getView().setFrameSize(keel::Size(WIDTH, HEIGHT));

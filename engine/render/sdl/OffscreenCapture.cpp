@@ -35,6 +35,7 @@ Image OffscreenCapture::render(const DrawList& list, int width, int height, floa
     SDL_RenderClear(sdl);
     {
         SdlRenderer renderer(sdl, false);
+        renderer.setTargetSurface(surface);
         renderer.submit(list, scale, static_cast<float>(height));
     }
     SDL_RenderFlush(sdl);

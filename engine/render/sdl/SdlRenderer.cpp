@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Rounding.h"
 #include "render/Texture.h"
+#include "render/sdl/TriangleRasteriser.h"
 
 namespace keel {
 
@@ -114,8 +115,11 @@ void SdlRenderer::releaseTextures()
 SDL_Texture* SdlRenderer::createSdlTexture(const Texture& texture) const
 {
     const Image& image = texture.getImage();
-    SDL_Texture* made =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    // The software renderer keeps a streaming texture as it keeps a static one, and lets its pixels
+    // be read (SDL_LockTexture), which drawing triangles straight into the target needs.
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                          image.width, image.height);
     if (made == nullptr) {
         log("SdlRenderer: could not make a texture of %d x %d for \"%s\" (%s)", image.width, image.height,
             texture.getKey().c_str(), SDL_GetError());
@@ -260,6 +264,7 @@ void SdlRenderer::applyClip(const Rect& clip, float scale, float pixelHeight)
 void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
 {
     lastCalls_ = 0;
+    lastRasterised_ = 0;
     clipActive_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     const std::vector<DrawList::Batch>& batches = list.getBatches();
@@ -638,9 +643,9 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
     for (uint32_t i = first; i < end; ++i) {
         indices_[i - first] = static_cast<int>(sourceIndices[i] - low);
     }
+    int textureWidth = 0;
+    int textureHeight = 0;
     if (texture != nullptr && software_) {
-        int textureWidth = 0;
-        int textureHeight = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
         fitSoftwareRasteriser(vertices_, indices_, scratchIndices_, static_cast<float>(textureWidth),
                               static_cast<float>(textureHeight));
@@ -667,9 +672,52 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
+    ++lastCalls_;
+    if (texture != nullptr && software_ && rasteriseIntoTarget(texture, mode, textureWidth, textureHeight)) {
+        return;
+    }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
-    ++lastCalls_;
+}
+
+bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight)
+{
+    // Pixels map one to one onto the target only without a render scale or a viewport offset.
+    float scaleX = 0.0F;
+    float scaleY = 0.0F;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (SDL_GetRenderTarget(renderer_) != nullptr || scaleX != 1.0F || scaleY != 1.0F || viewport.x != 0 ||
+        viewport.y != 0 || (targetSurface_ == nullptr && window == nullptr) ||
+        !TriangleRasteriser::canDraw(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), mode,
+                                     textureWidth, textureHeight)) {
+        return false;
+    }
+    // What is queued lands first; a window's renderer has its surface from then on.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* target = targetSurface_ != nullptr ? targetSurface_ : SDL_GetWindowSurface(window);
+    if (target == nullptr || SDL_MUSTLOCK(target) || !TriangleRasteriser::canDrawInto(target)) {
+        return false;
+    }
+    // The renderer's clip within its viewport, as the software renderer clips the surface.
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+        SDL_Rect rect{};
+        SDL_RenderGetClipRect(renderer_, &rect);
+        SDL_IntersectRect(&viewport, &rect, &clip);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const TriangleRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight};
+    TriangleRasteriser::draw(target, clip, texels, mode, vertices_.data(), indices_.data(), indices_.size());
+    SDL_UnlockTexture(texture);
+    lastRasterised_ += indices_.size() / 3;
+    return true;
 }
 
 bool SdlRenderer::isPixelExact(const DrawList& list, const DrawList::Batch& batch, int textureWidth, int textureHeight,

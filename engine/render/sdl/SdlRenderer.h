@@ -53,8 +53,18 @@ public:
     SDL_Renderer* getRenderer() const { return renderer_; }
     // Whether a scaled backdrop's copy is kept for the frames to come (see copyScaledBackdrop).
     bool keepsBackdrop() const { return backdrop_ != nullptr; }
-    // SDL draw calls issued by the last submit (geometry calls, copies and fills).
+    // Draw calls issued by the last submit (geometry calls, copies and fills, and runs of
+    // triangles drawn straight into the target).
     size_t getLastCallCount() const { return lastCalls_; }
+    // Triangles the last submit drew itself, straight into the target (see setTargetSurface).
+    size_t getLastRasterisedTriangles() const { return lastRasterised_; }
+
+    // The surface a renderer made by SDL_CreateSoftwareRenderer draws into (not owned; null for
+    // none). Where the software renderer draws into a surface it can reach (this one, or its
+    // window's), turned textured quads and other textured triangles are drawn into it directly by
+    // TriangleRasteriser, with SDL's own pixels, several times quicker than SDL's rasteriser;
+    // a render-texture target keeps SDL's way.
+    void setTargetSurface(SDL_Surface* surface) { targetSurface_ = surface; }
 
     // Whether every quad of a plain-quad batch lands on the target at exactly its texels' size
     // (`scale` pixels per design unit): such quads are drawn texel for pixel, snapped to whole
@@ -89,6 +99,9 @@ private:
     size_t firstShown(const DrawList& list, float scale, float pixelHeight);
     void drawGeometry(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                       float pixelHeight);
+    // The software renderer's textured triangles (vertices_, indices_) drawn straight into the
+    // target surface; false, having drawn nothing, where SDL must draw them.
+    bool rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight);
     void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                         float pixelHeight);
     // A batch of plain quads mixed with others (a turned quad, a line, triangles), for the copies
@@ -117,6 +130,8 @@ private:
     uint32_t targetFormat_ = SDL_PIXELFORMAT_RGBA32;
     QuadPath quadPath_ = QuadPath::GEOMETRY;
     size_t lastCalls_ = 0;
+    size_t lastRasterised_ = 0;
+    SDL_Surface* targetSurface_ = nullptr;  // not owned
     bool clipActive_ = false;
     SDL_Rect currentClip_{};
     std::unordered_set<Upload*> uploads_;                   // copies kept in Textures

@@ -1,0 +1,402 @@
+#include "render/sdl/TriangleRasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace keel {
+
+namespace {
+
+// SDL turns positions into whole pixels (truncated toward zero) and then into fixed point with one
+// fractional bit, so that the sample point of a pixel, its centre, is a whole number.
+constexpr int64_t FIXED_ONE = 2;
+// Past this many pixels from the origin SDL's 32-bit edge arithmetic could overflow; such calls
+// are left to SDL.
+constexpr float POSITION_LIMIT = 4096.0F;
+
+struct Point {
+    int64_t x = 0;
+    int64_t y = 0;
+};
+
+// A triangle as SDL sets it up: fixed-point corners on the target, texel corners, colours.
+struct Triangle {
+    Point dst[3];
+    Point src[3];
+    SDL_Color color[3];
+    int64_t signedArea = 0;
+};
+
+int64_t cross(const Point& a, const Point& b, int64_t cx, int64_t cy)
+{
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+// The top-left rule: pixel centres on a top or left edge belong to the triangle, on the others
+// they do not.
+bool isTopLeft(const Point& a, const Point& b, bool clockwise)
+{
+    if (clockwise) {
+        return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    }
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+Triangle setUp(const SDL_Vertex* const (&corners)[3], int textureWidth, int textureHeight)
+{
+    Triangle t;
+    for (int k = 0; k < 3; ++k) {
+        const SDL_Vertex& v = *corners[k];
+        t.dst[k] = {static_cast<int64_t>(static_cast<int>(v.position.x)) * FIXED_ONE,
+                    static_cast<int64_t>(static_cast<int>(v.position.y)) * FIXED_ONE};
+        t.src[k] = {static_cast<int>(v.tex_coord.x * static_cast<float>(textureWidth)),
+                    static_cast<int>(v.tex_coord.y * static_cast<float>(textureHeight))};
+        t.color[k] = v.color;
+    }
+    // Texels are interpolated up to the largest corner included, so that corner steps back one.
+    const auto pullIn = [&t](int64_t Point::*axis) {
+        const int64_t low = std::min({t.src[0].*axis, t.src[1].*axis, t.src[2].*axis});
+        const int64_t high = std::max({t.src[0].*axis, t.src[1].*axis, t.src[2].*axis});
+        if (high > low) {
+            for (Point& p : t.src) {
+                if (p.*axis == high) {
+                    --(p.*axis);
+                }
+            }
+        }
+    };
+    pullIn(&Point::x);
+    pullIn(&Point::y);
+    // A corner still outside the texture (all three at its far edge) would read past it; SDL does,
+    // this keeps to the last texel. Every other texel lies between the corners' and so inside.
+    for (Point& p : t.src) {
+        p.x = std::clamp<int64_t>(p.x, 0, textureWidth - 1);
+        p.y = std::clamp<int64_t>(p.y, 0, textureHeight - 1);
+    }
+    t.signedArea = cross(t.dst[0], t.dst[1], t.dst[2].x, t.dst[2].y);
+    return t;
+}
+
+// A value interpolated across a triangle, numerator / area with a numerator that is never
+// negative inside it, stepped one pixel to the right at a time as quotient and remainder: the
+// same whole number as the division, without one.
+struct Stepper {
+    int64_t quotient = 0;
+    int64_t remainder = 0;
+    int64_t stepQuotient = 0;
+    int64_t stepRemainder = 0;
+    int64_t area = 1;
+
+    void start(int64_t numerator, int64_t step, int64_t divisor)
+    {
+        area = divisor;
+        quotient = numerator / divisor;
+        remainder = numerator % divisor;
+        stepQuotient = step / divisor;
+        stepRemainder = step % divisor;
+        if (stepRemainder < 0) {
+            stepRemainder += divisor;
+            --stepQuotient;
+        }
+    }
+    void advance()
+    {
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= area) {
+            remainder -= area;
+            ++quotient;
+        }
+    }
+};
+
+struct Layout {
+    uint32_t rShift = 0;
+    uint32_t gShift = 0;
+    uint32_t bShift = 0;
+    uint32_t aShift = 0;
+    bool alpha = false;
+    uint32_t colorMask = 0;  // the bits of the three colours; a target without alpha has the rest 0
+};
+
+struct Modulation {
+    bool color = false;
+    bool alpha = false;
+};
+
+// One row's run of pixels, SDL's blit arithmetic for the mode (straight-alpha source, integer
+// division by 255 at each step, as SDL rounds).
+template <SDL_BlendMode MODE, bool UNIFORM>
+void drawSpan(uint32_t* out, int64_t count, const TriangleRasteriser::Texels& texture, Stepper& u, Stepper& v,
+              Stepper (&colors)[4], const SDL_Color& uniform, const Layout& layout, const Modulation& modulate)
+{
+    for (int64_t i = 0; i < count; ++i, ++out) {
+        const uint8_t* texel = texture.pixels + v.quotient * texture.pitch + u.quotient * 4;
+        u.advance();
+        v.advance();
+        uint32_t r = texel[0];
+        uint32_t g = texel[1];
+        uint32_t b = texel[2];
+        uint32_t a = texel[3];
+        uint32_t mr = uniform.r;
+        uint32_t mg = uniform.g;
+        uint32_t mb = uniform.b;
+        uint32_t ma = uniform.a;
+        if constexpr (!UNIFORM) {
+            mr = static_cast<uint32_t>(colors[0].quotient);
+            mg = static_cast<uint32_t>(colors[1].quotient);
+            mb = static_cast<uint32_t>(colors[2].quotient);
+            ma = static_cast<uint32_t>(colors[3].quotient);
+            for (Stepper& c : colors) {
+                c.advance();
+            }
+        }
+        if (modulate.color) {
+            r = r * mr / 255;
+            g = g * mg / 255;
+            b = b * mb / 255;
+        }
+        if (modulate.alpha) {
+            a = a * ma / 255;
+        }
+        if constexpr (MODE == SDL_BLENDMODE_BLEND || MODE == SDL_BLENDMODE_ADD) {
+            if (a == 0) {
+                // Adds nothing; SDL still writes the pixel back, without alpha bits it has none.
+                *out &= layout.alpha ? ~uint32_t{0} : layout.colorMask;
+                continue;
+            }
+            if (a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
+        }
+        uint32_t dr = r;
+        uint32_t dg = g;
+        uint32_t db = b;
+        uint32_t da = a;
+        if constexpr (MODE != SDL_BLENDMODE_NONE) {
+            const uint32_t pixel = *out;
+            dr = (pixel >> layout.rShift) & 0xFFU;
+            dg = (pixel >> layout.gShift) & 0xFFU;
+            db = (pixel >> layout.bShift) & 0xFFU;
+            da = layout.alpha ? (pixel >> layout.aShift) & 0xFFU : 0xFFU;
+            if constexpr (MODE == SDL_BLENDMODE_BLEND) {
+                dr = r + (255 - a) * dr / 255;
+                dg = g + (255 - a) * dg / 255;
+                db = b + (255 - a) * db / 255;
+                da = a + (255 - a) * da / 255;
+            } else if constexpr (MODE == SDL_BLENDMODE_ADD) {
+                dr = std::min(255U, r + dr);
+                dg = std::min(255U, g + dg);
+                db = std::min(255U, b + db);
+            } else {
+                dr = r * dr / 255;
+                dg = g * dg / 255;
+                db = b * db / 255;
+            }
+        }
+        *out = (dr << layout.rShift) | (dg << layout.gShift) | (db << layout.bShift) |
+               (layout.alpha ? da << layout.aShift : 0U);
+    }
+}
+
+template <SDL_BlendMode MODE, bool UNIFORM>
+void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const TriangleRasteriser::Texels& texture,
+                  const Triangle& t, const Layout& layout)
+{
+    const Point* d = t.dst;
+    const Point* s = t.src;
+    // The pixels of the corners' bounding box, within the target and the clip.
+    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x});
+    const int64_t maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y});
+    const int64_t maxY = std::max({d[0].y, d[1].y, d[2].y});
+    SDL_Rect box{static_cast<int>(minX / FIXED_ONE), static_cast<int>(minY / FIXED_ONE),
+                 static_cast<int>((maxX - minX) / FIXED_ONE), static_cast<int>((maxY - minY) / FIXED_ONE)};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    SDL_IntersectRect(&box, &whole, &box);
+    SDL_IntersectRect(&box, &clip, &box);
+    if (box.w <= 0 || box.h <= 0) {
+        return;
+    }
+    const bool clockwise = t.signedArea > 0;
+    const int64_t area = clockwise ? t.signedArea : -t.signedArea;
+    const int64_t sign = clockwise ? 1 : -1;
+    // Edge functions at the first pixel's centre and their steps per pixel right and down.
+    const int64_t cx = box.x * FIXED_ONE + FIXED_ONE / 2;
+    const int64_t cy = box.y * FIXED_ONE + FIXED_ONE / 2;
+    int64_t rowW[3] = {sign * cross(d[1], d[2], cx, cy), sign * cross(d[2], d[0], cx, cy),
+                       sign * cross(d[0], d[1], cx, cy)};
+    const int64_t stepX[3] = {sign * (d[1].y - d[2].y) * FIXED_ONE, sign * (d[2].y - d[0].y) * FIXED_ONE,
+                              sign * (d[0].y - d[1].y) * FIXED_ONE};
+    const int64_t stepY[3] = {sign * (d[2].x - d[1].x) * FIXED_ONE, sign * (d[0].x - d[2].x) * FIXED_ONE,
+                              sign * (d[1].x - d[0].x) * FIXED_ONE};
+    const int64_t bias[3] = {isTopLeft(d[1], d[2], clockwise) ? 0 : -1, isTopLeft(d[2], d[0], clockwise) ? 0 : -1,
+                             isTopLeft(d[0], d[1], clockwise) ? 0 : -1};
+    const Modulation modulate{
+        std::any_of(t.color, t.color + 3, [](const SDL_Color& c) { return c.r != 255 || c.g != 255 || c.b != 255; }),
+        std::any_of(t.color, t.color + 3, [](const SDL_Color& c) { return c.a != 255; })};
+    Stepper colors[4];
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < box.h; ++y) {
+        // The run of pixel centres inside all three edges: w + x * step + bias >= 0 for each.
+        int64_t first = 0;
+        int64_t last = box.w - 1;
+        for (int e = 0; e < 3 && first <= last; ++e) {
+            const int64_t at = rowW[e] + bias[e];
+            if (stepX[e] > 0) {
+                if (at < 0) {
+                    first = std::max(first, (-at + stepX[e] - 1) / stepX[e]);
+                }
+            } else if (stepX[e] < 0) {
+                last = at < 0 ? -1 : std::min(last, at / -stepX[e]);
+            } else if (at < 0) {
+                last = -1;
+            }
+        }
+        if (first <= last) {
+            const int64_t w0 = rowW[0] + first * stepX[0];
+            const int64_t w1 = rowW[1] + first * stepX[1];
+            const int64_t w2 = rowW[2] + first * stepX[2];
+            Stepper u;
+            Stepper v;
+            u.start(w0 * (s[0].x - s[2].x) + w1 * (s[1].x - s[2].x) + s[2].x * area,
+                    stepX[0] * (s[0].x - s[2].x) + stepX[1] * (s[1].x - s[2].x), area);
+            v.start(w0 * (s[0].y - s[2].y) + w1 * (s[1].y - s[2].y) + s[2].y * area,
+                    stepX[0] * (s[0].y - s[2].y) + stepX[1] * (s[1].y - s[2].y), area);
+            if constexpr (!UNIFORM) {
+                const auto channel = [&](uint8_t SDL_Color::*c, Stepper& out) {
+                    out.start(w0 * (t.color[0].*c) + w1 * (t.color[1].*c) + w2 * (t.color[2].*c),
+                              stepX[0] * (t.color[0].*c) + stepX[1] * (t.color[1].*c) + stepX[2] * (t.color[2].*c),
+                              area);
+                };
+                channel(&SDL_Color::r, colors[0]);
+                channel(&SDL_Color::g, colors[1]);
+                channel(&SDL_Color::b, colors[2]);
+                channel(&SDL_Color::a, colors[3]);
+            }
+            auto* row =
+                reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(box.y + y) * target->pitch) + box.x + first;
+            drawSpan<MODE, UNIFORM>(row, last - first + 1, texture, u, v, colors, t.color[0], layout, modulate);
+        }
+        for (int e = 0; e < 3; ++e) {
+            rowW[e] += stepY[e];
+        }
+    }
+}
+
+template <SDL_BlendMode MODE>
+void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const TriangleRasteriser::Texels& texture,
+                        const Triangle& t, const Layout& layout)
+{
+    if (sameColor(t.color[0], t.color[1]) && sameColor(t.color[1], t.color[2])) {
+        drawTriangle<MODE, true>(target, clip, texture, t, layout);
+    } else {
+        drawTriangle<MODE, false>(target, clip, texture, t, layout);
+    }
+}
+
+}  // namespace
+
+bool TriangleRasteriser::canDrawInto(const SDL_Surface* target)
+{
+    if (target == nullptr || target->pixels == nullptr || target->format == nullptr) {
+        return false;
+    }
+    const SDL_PixelFormat& f = *target->format;
+    return f.BytesPerPixel == 4 && f.palette == nullptr && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 &&
+           (f.Amask == 0 || f.Aloss == 0) && f.format != SDL_PIXELFORMAT_ARGB2101010;
+}
+
+bool TriangleRasteriser::canDraw(const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
+                                 SDL_BlendMode mode, int textureWidth, int textureHeight)
+{
+    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD &&
+        mode != SDL_BLENDMODE_MOD) {
+        return false;
+    }
+    if (vertexCount < 3 || indexCount % 3 != 0 || textureWidth <= 0 || textureHeight <= 0) {
+        return false;
+    }
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const SDL_Vertex& v = vertices[i];
+        // NaN fails every comparison and so these tests too.
+        const bool placed = std::fabs(v.position.x) <= POSITION_LIMIT && std::fabs(v.position.y) <= POSITION_LIMIT;
+        const bool inTexture =
+            v.tex_coord.x >= 0.0F && v.tex_coord.x <= 1.0F && v.tex_coord.y >= 0.0F && v.tex_coord.y <= 1.0F;
+        if (!placed || !inTexture) {
+            return false;
+        }
+    }
+    constexpr int64_t INT_LIMIT = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < indexCount; i += 3) {
+        const SDL_Vertex* corners[3] = {nullptr, nullptr, nullptr};
+        for (size_t k = 0; k < 3; ++k) {
+            const int index = indices[i + k];
+            if (index < 0 || static_cast<size_t>(index) >= vertexCount) {
+                return false;
+            }
+            corners[k] = &vertices[index];
+        }
+        // SDL draws two triangles that make an upright rectangle as a copy; such a triangle has
+        // two corners one above the other and two side by side.
+        const auto same = [&corners](float SDL_FPoint::*axis) {
+            return corners[0]->position.*axis == corners[1]->position.*axis ||
+                   corners[1]->position.*axis == corners[2]->position.*axis ||
+                   corners[2]->position.*axis == corners[0]->position.*axis;
+        };
+        if (same(&SDL_FPoint::x) && same(&SDL_FPoint::y)) {
+            return false;
+        }
+        // SDL multiplies a corner's texel by the doubled area in 32 bits.
+        const Triangle t = setUp(corners, textureWidth, textureHeight);
+        const int64_t area = t.signedArea < 0 ? -t.signedArea : t.signedArea;
+        if (t.src[2].x * area > INT_LIMIT || t.src[2].y * area > INT_LIMIT) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TriangleRasteriser::draw(SDL_Surface* target, const SDL_Rect& clip, const Texels& texture, SDL_BlendMode mode,
+                              const SDL_Vertex* vertices, const int* indices, size_t indexCount)
+{
+    const SDL_PixelFormat& f = *target->format;
+    Layout layout;
+    layout.rShift = f.Rshift;
+    layout.gShift = f.Gshift;
+    layout.bShift = f.Bshift;
+    layout.aShift = f.Ashift;
+    layout.alpha = f.Amask != 0;
+    layout.colorMask = f.Rmask | f.Gmask | f.Bmask;
+    for (size_t i = 0; i + 3 <= indexCount; i += 3) {
+        const SDL_Vertex* corners[3] = {&vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]};
+        const Triangle t = setUp(corners, texture.width, texture.height);
+        if (t.signedArea == 0) {
+            continue;
+        }
+        switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            drawTriangleOfMode<SDL_BLENDMODE_NONE>(target, clip, texture, t, layout);
+            break;
+        case SDL_BLENDMODE_BLEND:
+            drawTriangleOfMode<SDL_BLENDMODE_BLEND>(target, clip, texture, t, layout);
+            break;
+        case SDL_BLENDMODE_ADD:
+            drawTriangleOfMode<SDL_BLENDMODE_ADD>(target, clip, texture, t, layout);
+            break;
+        default:
+            drawTriangleOfMode<SDL_BLENDMODE_MOD>(target, clip, texture, t, layout);
+            break;
+        }
+    }
+}
+
+}  // namespace keel

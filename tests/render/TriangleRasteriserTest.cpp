@@ -1,0 +1,310 @@
+// The software renderer draws textured triangles (turned sprites, turned sheet frames, cut big
+// pictures) straight into its target surface, and the pixels are SDL's own: every scene here is
+// drawn once by SDL's rasteriser (the renderer not told its surface) and once by ours, into targets
+// of each 32-bit layout a window or a capture has, over a background whose every pixel differs,
+// and the bytes must be the same. Where ours cannot match SDL (a render-texture target, a scale,
+// a viewport offset), SDL keeps drawing.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "render/DrawList.h"
+#include "render/Texture.h"
+#include "render/sdl/SdlRenderer.h"
+
+namespace keel {
+namespace {
+
+constexpr int SIZE = 128;  // the target's side in pixels
+
+// Colours and coverage that differ from texel to texel: opaque, half-covered and clear regions,
+// so blending, modulation and the choice of texel all show. Premultiplied, as pictures are kept.
+Ref<Texture> pattern(int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p =
+                &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            const int band = (x / 5 + y / 7) % 4;
+            const int alpha = band == 0 ? 0 : band == 1 ? 255 : band == 2 ? 96 + (x * 13 + y * 5) % 150 : 255;
+            p[0] = static_cast<uint8_t>((x * 37 + y * 11) % 256 * alpha / 255);
+            p[1] = static_cast<uint8_t>((x * 5 + y * 29) % 256 * alpha / 255);
+            p[2] = static_cast<uint8_t>(((255 - x * 3 - y) & 0xFF) * alpha / 255);
+            p[3] = static_cast<uint8_t>(alpha);
+        }
+    }
+    return Texture::create(image, "pattern");
+}
+
+// A quad of the given size centred at `c` (design units, y up, one unit a pixel), turned by
+// `degrees`, showing the texture rectangle (u0, v0)-(u1, v1); swapped u or v mirror it.
+void addTurned(DrawList& list, Texture* texture, Vec2 c, Vec2 size, float degrees, Rgba colour,
+               BlendFunc blend = BlendFunc::alphaPremultiplied(), float u0 = 0.0F, float v0 = 0.0F, float u1 = 1.0F,
+               float v1 = 1.0F)
+{
+    const float r = degrees * 3.14159265F / 180.0F;
+    const Vec2 right(size.x / 2.0F * std::cos(r), size.x / 2.0F * std::sin(r));
+    const Vec2 up(-size.y / 2.0F * std::sin(r), size.y / 2.0F * std::cos(r));
+    Vertex quad[4] = {{c - right - up, colour, u0, v1},
+                      {c + right - up, colour, u1, v1},
+                      {c - right + up, colour, u0, v0},
+                      {c + right + up, colour, u1, v0}};
+    list.addQuad(texture, blend, quad);
+}
+
+struct Scene {
+    const char* name;
+    std::function<void(DrawList&, Texture*)> build;
+    int textureWidth = 48;
+    int textureHeight = 40;
+};
+
+// The scene's name, not its bytes, in the test's messages.
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+const Rgba WHITE(255, 255, 255, 255);
+
+std::vector<Scene> scenes()
+{
+    return {
+        {"TurnedAtManyAngles",
+         [](DrawList& list, Texture* t) {
+             const float angles[] = {7, 33, 89.5F, 135, 200, 271, 333};
+             for (int i = 0; i < 7; ++i) {
+                 addTurned(list, t, Vec2(24.0F + 13.0F * i, 30.0F + 9.0F * i), Vec2(44, 36), angles[i], WHITE);
+             }
+         }},
+        {"Mirrored",
+         [](DrawList& list, Texture* t) {
+             const BlendFunc blend = BlendFunc::alphaPremultiplied();
+             addTurned(list, t, Vec2(40, 40), Vec2(50, 40), 25, WHITE, blend, 1, 0, 0, 1);
+             addTurned(list, t, Vec2(80, 80), Vec2(50, 40), 160, WHITE, blend, 0, 1, 1, 0);
+             addTurned(list, t, Vec2(70, 40), Vec2(30, 60), 300, WHITE, blend, 0.75F, 0.8F, 0.25F, 0.1F);
+         }},
+        {"TintedAndFaded",
+         [](DrawList& list, Texture* t) {
+             addTurned(list, t, Vec2(50, 60), Vec2(60, 50), 17, Rgba(180, 90, 20, 200));
+             addTurned(list, t, Vec2(70, 70), Vec2(60, 50), 242, Rgba(60, 60, 60, 60));
+             addTurned(list, t, Vec2(40, 90), Vec2(40, 40), 100, Rgba(255, 255, 255, 128));
+         }},
+        {"ColourRunningAcross",
+         [](DrawList& list, Texture* t) {
+             const float r = 0.5F;
+             const Vec2 c(64, 64);
+             const Vec2 right(40.0F * std::cos(r), 40.0F * std::sin(r));
+             const Vec2 up(-right.y, right.x);
+             Vertex quad[4] = {{c - right - up, Rgba(255, 0, 0, 255), 0, 1},
+                               {c + right - up, Rgba(0, 200, 0, 200), 1, 1},
+                               {c - right + up, Rgba(0, 0, 90, 90), 0, 0},
+                               {c + right + up, Rgba(255, 255, 255, 255), 1, 0}};
+             list.addQuad(t, BlendFunc::alphaPremultiplied(), quad);
+         }},
+        {"AddedMultipliedOpaqueAndStraight",
+         [](DrawList& list, Texture* t) {
+             addTurned(list, t, Vec2(40, 40), Vec2(50, 50), 30, WHITE, BlendFunc{BlendFunc::ONE, BlendFunc::ONE});
+             addTurned(list, t, Vec2(85, 45), Vec2(50, 50), 60, Rgba(200, 150, 100, 255),
+                       BlendFunc{BlendFunc::DST_COLOR, BlendFunc::ZERO});
+             addTurned(list, t, Vec2(45, 90), Vec2(50, 50), 120, WHITE, BlendFunc{BlendFunc::ONE, BlendFunc::ZERO});
+             addTurned(list, t, Vec2(90, 90), Vec2(50, 50), 210, Rgba(255, 128, 0, 160),
+                       BlendFunc::alphaNonPremultiplied());
+         }},
+        {"SheetFrameStoredTurned",
+         [](DrawList& list, Texture* t) {
+             // Upright on screen, its texture running a quarter turned: drawn as four triangles.
+             Vertex quad[4] = {{{20, 20}, WHITE, 0.2F, 0.1F},
+                               {{90, 20}, WHITE, 0.2F, 0.9F},
+                               {{20, 70}, WHITE, 0.8F, 0.1F},
+                               {{90, 70}, WHITE, 0.8F, 0.9F}};
+             list.addQuad(t, BlendFunc::alphaPremultiplied(), quad);
+         }},
+        {"OverTheTargetsEdges",
+         [](DrawList& list, Texture* t) {
+             addTurned(list, t, Vec2(0, 64), Vec2(50, 40), 20, WHITE);
+             addTurned(list, t, Vec2(SIZE, 64), Vec2(50, 40), 110, WHITE);
+             addTurned(list, t, Vec2(64, 0), Vec2(50, 40), 200, WHITE);
+             addTurned(list, t, Vec2(64, SIZE + 3), Vec2(50, 40), 290, WHITE);
+             addTurned(list, t, Vec2(-10, -10), Vec2(50, 40), 45, WHITE);
+         }},
+        {"InsideAClip",
+         [](DrawList& list, Texture* t) {
+             list.pushClip(Rect(30.5F, 25.0F, 50.0F, 61.5F));
+             addTurned(list, t, Vec2(55, 55), Vec2(80, 70), 35, WHITE);
+             list.popClip();
+             list.pushClip(Rect(200, 200, 10, 10));  // off the target: nothing shows
+             addTurned(list, t, Vec2(55, 55), Vec2(80, 70), 80, WHITE);
+             list.popClip();
+         }},
+        // A picture far into a wide texture, larger than the target: its texel times its area
+        // would wrap SDL's 32-bit arithmetic, so the renderer cuts it into pieces first.
+        {"BigFarIntoAWideTexture",
+         [](DrawList& list, Texture* t) {
+             addTurned(list, t, Vec2(64, 64), Vec2(600, 500), 30, Rgba(230, 230, 230, 230),
+                       BlendFunc::alphaPremultiplied(), 1800.0F / 2048, 0, 2040.0F / 2048, 1);
+         },
+         2048, 64},
+    };
+}
+
+struct Drawn {
+    std::vector<uint8_t> pixels;
+    size_t rasterised = 0;
+};
+
+// The scene drawn into a fresh target of the layout over a background of distinct pixels (the
+// unused byte of a layout without alpha set too, which SDL's rasteriser clears where it draws).
+Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
+    for (int y = 0; y < SIZE; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < SIZE; ++x) {
+            row[x] = static_cast<uint32_t>(x * 2 + 1) | static_cast<uint32_t>(y * 2) << 8 |
+                     static_cast<uint32_t>((x + y) & 0xFF) << 16 | static_cast<uint32_t>(0xC0 + x % 64) << 24;
+        }
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    Drawn drawn;
+    {
+        SdlRenderer renderer(sdl, false);
+        if (ownRasteriser) {
+            renderer.setTargetSurface(surface);
+        }
+        renderer.submit(list, 1.0F, static_cast<float>(SIZE));
+        drawn.rasterised = renderer.getLastRasterisedTriangles();
+    }
+    SDL_RenderFlush(sdl);
+    const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+    drawn.pixels.assign(bytes, bytes + static_cast<size_t>(surface->pitch) * SIZE);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return drawn;
+}
+
+// Where the two pictures first differ, for the message.
+std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            const size_t pixel = i / 4;
+            return "pixel (" + std::to_string(pixel % SIZE) + ", " + std::to_string(pixel / SIZE) + ") byte " +
+                   std::to_string(i % 4) + ": SDL " + std::to_string(a[i]) + ", ours " + std::to_string(b[i]);
+        }
+    }
+    return a.size() == b.size() ? "none" : "sizes differ";
+}
+
+class TriangleRasteriserTest : public testing::TestWithParam<Scene> {};
+
+TEST_P(TriangleRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
+{
+    const Scene& scene = GetParam();
+    Ref<Texture> texture = pattern(scene.textureWidth, scene.textureHeight);
+    DrawList list;
+    scene.build(list, texture);
+    const uint32_t formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32,
+                                SDL_PIXELFORMAT_BGRA8888};
+    for (const uint32_t format : formats) {
+        const char* layout = SDL_GetPixelFormatName(format);
+        const Drawn sdl = draw(list, format, false);
+        const Drawn ours = draw(list, format, true);
+        EXPECT_EQ(sdl.rasterised, 0U) << layout;
+        EXPECT_GT(ours.rasterised, 0U) << layout;
+        EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, TriangleRasteriserTest, testing::ValuesIn(scenes()),
+                         [](const testing::TestParamInfo<Scene>& scene) { return std::string(scene.param.name); });
+
+// Drawn through a renderer set up as `prepare` leaves it, into its target surface or a render
+// texture: which triangles ours drew and what the target shows afterwards.
+Drawn drawPrepared(const DrawList& list, const std::function<SDL_Texture*(SDL_Renderer*)>& prepare, bool ownRasteriser)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
+    SDL_RenderClear(sdl);
+    SDL_Texture* target = prepare(sdl);
+    SDL_RenderClear(sdl);
+    Drawn drawn;
+    {
+        SdlRenderer renderer(sdl, false);
+        if (ownRasteriser) {
+            renderer.setTargetSurface(surface);
+        }
+        renderer.submit(list, 1.0F, static_cast<float>(SIZE));
+        drawn.rasterised = renderer.getLastRasterisedTriangles();
+    }
+    if (target != nullptr) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderSetViewport(sdl, nullptr);
+        SDL_RenderSetScale(sdl, 1.0F, 1.0F);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl, target, nullptr, nullptr);
+        SDL_DestroyTexture(target);
+    }
+    SDL_RenderFlush(sdl);
+    const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+    drawn.pixels.assign(bytes, bytes + static_cast<size_t>(surface->pitch) * SIZE);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return drawn;
+}
+
+// A render texture, a render scale or a viewport offset moves where pixels land; SDL keeps
+// drawing those triangles, and the picture is the one SDL alone draws.
+TEST(SdlRendererTest, SdlKeepsDrawingTrianglesWherePixelsDoNotMapOneToOneOntoTheSurface)
+{
+    Ref<Texture> texture = pattern(48, 40);
+    DrawList list;
+    addTurned(list, texture, Vec2(50, 60), Vec2(60, 50), 30, WHITE);
+    struct Case {
+        const char* name;
+        std::function<SDL_Texture*(SDL_Renderer*)> prepare;
+    };
+    const Case cases[] = {
+        {"render texture",
+         [](SDL_Renderer* sdl) {
+             SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, SIZE, SIZE);
+             SDL_SetRenderTarget(sdl, target);
+             return target;
+         }},
+        {"render scale",
+         [](SDL_Renderer* sdl) {
+             SDL_RenderSetScale(sdl, 2.0F, 2.0F);
+             return static_cast<SDL_Texture*>(nullptr);
+         }},
+        {"viewport offset",
+         [](SDL_Renderer* sdl) {
+             const SDL_Rect viewport{16, 8, SIZE - 16, SIZE - 8};
+             SDL_RenderSetViewport(sdl, &viewport);
+             return static_cast<SDL_Texture*>(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        const Drawn sdl = drawPrepared(list, c.prepare, false);
+        const Drawn ours = drawPrepared(list, c.prepare, true);
+        EXPECT_EQ(ours.rasterised, 0U) << c.name;
+        EXPECT_TRUE(sdl.pixels == ours.pixels) << c.name << ": " << firstDifference(sdl.pixels, ours.pixels);
+    }
+    // The same renderer untouched draws them itself.
+    const Drawn plain = drawPrepared(
+        list, [](SDL_Renderer*) { return static_cast<SDL_Texture*>(nullptr); }, true);
+    EXPECT_EQ(plain.rasterised, 2U);
+}
+
+}  // namespace
+}  // namespace keel
