@@ -5,6 +5,7 @@
 // and the bytes must be the same. Where ours cannot match SDL (a render-texture target, a scale,
 // a viewport offset), SDL keeps drawing.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -304,6 +305,57 @@ TEST(SdlRendererTest, SdlKeepsDrawingTrianglesWherePixelsDoNotMapOneToOneOntoThe
     const Drawn plain = drawPrepared(
         list, [](SDL_Renderer*) { return static_cast<SDL_Texture*>(nullptr); }, true);
     EXPECT_EQ(plain.rasterised, 2U);
+}
+
+// A window's software renderer (SDL's dummy video driver) draws into the window's surface: the
+// turned sprite is drawn there by ours, as SDL draws it, and again into the surface the window
+// has after it is resized.
+TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSurface)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("turned", 0, 0, SIZE, SIZE, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    Ref<Texture> texture = pattern(48, 40);
+    const int sides[] = {SIZE, SIZE + 40};
+    for (const int side : sides) {
+        SDL_SetWindowSize(window, side, side);
+        DrawList list;
+        addTurned(list, texture, Vec2(50, 60), Vec2(60, 50), 30, WHITE);
+        addTurned(list, texture, Vec2(static_cast<float>(side) - 20.0F, 40), Vec2(60, 50), 150, WHITE);
+        SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
+        SDL_RenderClear(sdl);
+        size_t rasterised = 0;
+        {
+            SdlRenderer renderer(sdl, false);
+            renderer.submit(list, 1.0F, static_cast<float>(side));
+            rasterised = renderer.getLastRasterisedTriangles();
+        }
+        std::vector<uint8_t> shown(static_cast<size_t>(side) * static_cast<size_t>(side) * 4U);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4);
+
+        // SDL alone, into a surface of the window's size and layout.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_GetWindowPixelFormat(window));
+        SDL_Renderer* alone = SDL_CreateSoftwareRenderer(surface);
+        SDL_SetRenderDrawColor(alone, 10, 20, 30, 255);
+        SDL_RenderClear(alone);
+        {
+            SdlRenderer renderer(alone, false);
+            renderer.submit(list, 1.0F, static_cast<float>(side));
+        }
+        std::vector<uint8_t> expected(shown.size());
+        SDL_RenderReadPixels(alone, nullptr, SDL_PIXELFORMAT_RGBA32, expected.data(), side * 4);
+        SDL_DestroyRenderer(alone);
+        SDL_FreeSurface(surface);
+
+        EXPECT_EQ(rasterised, 4U) << side;
+        EXPECT_TRUE(shown == expected) << side;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace keel {
@@ -83,36 +84,41 @@ Triangle setUp(const SDL_Vertex* const (&corners)[3], int textureWidth, int text
     return t;
 }
 
-// A value interpolated across a triangle, numerator / area with a numerator that is never
-// negative inside it, stepped one pixel to the right at a time as quotient and remainder: the
-// same whole number as the division, without one.
+// A whole step of a value interpolated across a triangle, numerator / area, split into the whole
+// number it adds at each pixel to the right and the remainder it carries (0 <= remainder < area).
+struct Step {
+    int64_t whole = 0;
+    int64_t remainder = 0;
+
+    Step(int64_t step, int64_t area) : whole(step / area), remainder(step % area)
+    {
+        if (remainder < 0) {
+            remainder += area;
+            --whole;
+        }
+    }
+};
+
+// Such a value along a row: the quotient of a numerator that is never negative inside the
+// triangle, kept with its remainder, so that each pixel gets the whole number the division would
+// give without a division.
 struct Stepper {
     int64_t quotient = 0;
     int64_t remainder = 0;
-    int64_t stepQuotient = 0;
-    int64_t stepRemainder = 0;
-    int64_t area = 1;
 
-    void start(int64_t numerator, int64_t step, int64_t divisor)
+    void start(int64_t numerator, int64_t area)
     {
-        area = divisor;
-        quotient = numerator / divisor;
-        remainder = numerator % divisor;
-        stepQuotient = step / divisor;
-        stepRemainder = step % divisor;
-        if (stepRemainder < 0) {
-            stepRemainder += divisor;
-            --stepQuotient;
-        }
+        quotient = numerator / area;
+        remainder = numerator % area;
     }
-    void advance()
+    // Moves one pixel right; returns the carry (0 or 1) past the step's whole part.
+    int64_t advance(const Step& step, int64_t area)
     {
-        quotient += stepQuotient;
-        remainder += stepRemainder;
-        if (remainder >= area) {
-            remainder -= area;
-            ++quotient;
-        }
+        remainder += step.remainder;
+        const int64_t carry = remainder >= area ? 1 : 0;
+        remainder -= carry * area;
+        quotient += step.whole + carry;
+        return carry;
     }
 };
 
@@ -130,39 +136,76 @@ struct Modulation {
     bool alpha = false;
 };
 
+// Where the texels of a row's pixels lie, as a byte offset into the texture stepped along with
+// the remainders of the two texel coordinates.
+struct TexelWalk {
+    int64_t offset = 0;
+    Stepper u;
+    Stepper v;
+};
+
+// Bytes R, G, B, A of an RGBA32 texel read as one 32-bit word.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+constexpr uint32_t TEXEL_R = 0;
+constexpr uint32_t TEXEL_G = 8;
+constexpr uint32_t TEXEL_B = 16;
+constexpr uint32_t TEXEL_A = 24;
+#else
+constexpr uint32_t TEXEL_R = 24;
+constexpr uint32_t TEXEL_G = 16;
+constexpr uint32_t TEXEL_B = 8;
+constexpr uint32_t TEXEL_A = 0;
+#endif
+
+// What a triangle's rows share: the steps to the right, the texture and the target's layout.
+struct SpanShared {
+    const uint8_t* texels = nullptr;
+    int64_t area = 1;
+    int64_t pitch = 0;
+    int64_t wholeOffset = 0;  // the byte offset the whole parts of the u and v steps add
+    Step u{0, 1};
+    Step v{0, 1};
+    Step colors[4] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
+    SDL_Color uniform{};
+    Layout layout;
+    Modulation modulate;
+};
+
 // One row's run of pixels, SDL's blit arithmetic for the mode (straight-alpha source, integer
 // division by 255 at each step, as SDL rounds).
 template <SDL_BlendMode MODE, bool UNIFORM>
-void drawSpan(uint32_t* out, int64_t count, const TriangleRasteriser::Texels& texture, Stepper& u, Stepper& v,
-              Stepper (&colors)[4], const SDL_Color& uniform, const Layout& layout, const Modulation& modulate)
+void drawSpan(uint32_t* out, int64_t count, TexelWalk& walk, Stepper (&colors)[4], const SpanShared& shared)
 {
+    const Layout& layout = shared.layout;
+    const uint32_t opaque = layout.alpha ? 0xFFU << layout.aShift : 0U;
     for (int64_t i = 0; i < count; ++i, ++out) {
-        const uint8_t* texel = texture.pixels + v.quotient * texture.pitch + u.quotient * 4;
-        u.advance();
-        v.advance();
-        uint32_t r = texel[0];
-        uint32_t g = texel[1];
-        uint32_t b = texel[2];
-        uint32_t a = texel[3];
-        uint32_t mr = uniform.r;
-        uint32_t mg = uniform.g;
-        uint32_t mb = uniform.b;
-        uint32_t ma = uniform.a;
+        uint32_t texel = 0;
+        std::memcpy(&texel, shared.texels + walk.offset, sizeof texel);
+        walk.offset += shared.wholeOffset + walk.u.advance(shared.u, shared.area) * 4 +
+                       walk.v.advance(shared.v, shared.area) * shared.pitch;
+        uint32_t r = (texel >> TEXEL_R) & 0xFFU;
+        uint32_t g = (texel >> TEXEL_G) & 0xFFU;
+        uint32_t b = (texel >> TEXEL_B) & 0xFFU;
+        uint32_t a = (texel >> TEXEL_A) & 0xFFU;
+        uint32_t mr = shared.uniform.r;
+        uint32_t mg = shared.uniform.g;
+        uint32_t mb = shared.uniform.b;
+        uint32_t ma = shared.uniform.a;
         if constexpr (!UNIFORM) {
             mr = static_cast<uint32_t>(colors[0].quotient);
             mg = static_cast<uint32_t>(colors[1].quotient);
             mb = static_cast<uint32_t>(colors[2].quotient);
             ma = static_cast<uint32_t>(colors[3].quotient);
-            for (Stepper& c : colors) {
-                c.advance();
+            for (int c = 0; c < 4; ++c) {
+                colors[c].advance(shared.colors[c], shared.area);
             }
         }
-        if (modulate.color) {
+        if (shared.modulate.color) {
             r = r * mr / 255;
             g = g * mg / 255;
             b = b * mb / 255;
         }
-        if (modulate.alpha) {
+        if (shared.modulate.alpha) {
             a = a * ma / 255;
         }
         if constexpr (MODE == SDL_BLENDMODE_BLEND || MODE == SDL_BLENDMODE_ADD) {
@@ -171,6 +214,15 @@ void drawSpan(uint32_t* out, int64_t count, const TriangleRasteriser::Texels& te
                 *out &= layout.alpha ? ~uint32_t{0} : layout.colorMask;
                 continue;
             }
+        }
+        if constexpr (MODE == SDL_BLENDMODE_BLEND) {
+            if (a == 255) {
+                // Covers what lies below: r + 0 * dst / 255, and alpha 255.
+                *out = (r << layout.rShift) | (g << layout.gShift) | (b << layout.bShift) | opaque;
+                continue;
+            }
+        }
+        if constexpr (MODE == SDL_BLENDMODE_BLEND || MODE == SDL_BLENDMODE_ADD) {
             if (a < 255) {
                 r = r * a / 255;
                 g = g * a / 255;
@@ -240,9 +292,32 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const TriangleRaste
                               sign * (d[1].x - d[0].x) * FIXED_ONE};
     const int64_t bias[3] = {isTopLeft(d[1], d[2], clockwise) ? 0 : -1, isTopLeft(d[2], d[0], clockwise) ? 0 : -1,
                              isTopLeft(d[0], d[1], clockwise) ? 0 : -1};
-    const Modulation modulate{
+    // Texel numerators: w0 * (s0 - s2) + w1 * (s1 - s2) + s2 * area.
+    const int64_t du0 = s[0].x - s[2].x;
+    const int64_t du1 = s[1].x - s[2].x;
+    const int64_t dv0 = s[0].y - s[2].y;
+    const int64_t dv1 = s[1].y - s[2].y;
+    SpanShared shared;
+    shared.texels = texture.pixels;
+    shared.area = area;
+    shared.pitch = texture.pitch;
+    shared.u = Step(stepX[0] * du0 + stepX[1] * du1, area);
+    shared.v = Step(stepX[0] * dv0 + stepX[1] * dv1, area);
+    shared.wholeOffset = shared.u.whole * 4 + shared.v.whole * shared.pitch;
+    shared.uniform = t.color[0];
+    shared.layout = layout;
+    shared.modulate = {
         std::any_of(t.color, t.color + 3, [](const SDL_Color& c) { return c.r != 255 || c.g != 255 || c.b != 255; }),
         std::any_of(t.color, t.color + 3, [](const SDL_Color& c) { return c.a != 255; })};
+    uint8_t SDL_Color::*const channels[4] = {&SDL_Color::r, &SDL_Color::g, &SDL_Color::b, &SDL_Color::a};
+    if constexpr (!UNIFORM) {
+        for (int c = 0; c < 4; ++c) {
+            const uint8_t SDL_Color::*channel = channels[c];
+            shared.colors[c] = Step(
+                stepX[0] * (t.color[0].*channel) + stepX[1] * (t.color[1].*channel) + stepX[2] * (t.color[2].*channel),
+                area);
+        }
+    }
     Stepper colors[4];
     auto* base = static_cast<uint8_t*>(target->pixels);
     for (int y = 0; y < box.h; ++y) {
@@ -265,26 +340,20 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const TriangleRaste
             const int64_t w0 = rowW[0] + first * stepX[0];
             const int64_t w1 = rowW[1] + first * stepX[1];
             const int64_t w2 = rowW[2] + first * stepX[2];
-            Stepper u;
-            Stepper v;
-            u.start(w0 * (s[0].x - s[2].x) + w1 * (s[1].x - s[2].x) + s[2].x * area,
-                    stepX[0] * (s[0].x - s[2].x) + stepX[1] * (s[1].x - s[2].x), area);
-            v.start(w0 * (s[0].y - s[2].y) + w1 * (s[1].y - s[2].y) + s[2].y * area,
-                    stepX[0] * (s[0].y - s[2].y) + stepX[1] * (s[1].y - s[2].y), area);
+            TexelWalk walk;
+            walk.u.start(w0 * du0 + w1 * du1 + s[2].x * area, area);
+            walk.v.start(w0 * dv0 + w1 * dv1 + s[2].y * area, area);
+            walk.offset = walk.v.quotient * shared.pitch + walk.u.quotient * 4;
             if constexpr (!UNIFORM) {
-                const auto channel = [&](uint8_t SDL_Color::*c, Stepper& out) {
-                    out.start(w0 * (t.color[0].*c) + w1 * (t.color[1].*c) + w2 * (t.color[2].*c),
-                              stepX[0] * (t.color[0].*c) + stepX[1] * (t.color[1].*c) + stepX[2] * (t.color[2].*c),
-                              area);
-                };
-                channel(&SDL_Color::r, colors[0]);
-                channel(&SDL_Color::g, colors[1]);
-                channel(&SDL_Color::b, colors[2]);
-                channel(&SDL_Color::a, colors[3]);
+                for (int c = 0; c < 4; ++c) {
+                    const uint8_t SDL_Color::*channel = channels[c];
+                    colors[c].start(
+                        w0 * (t.color[0].*channel) + w1 * (t.color[1].*channel) + w2 * (t.color[2].*channel), area);
+                }
             }
             auto* row =
                 reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(box.y + y) * target->pitch) + box.x + first;
-            drawSpan<MODE, UNIFORM>(row, last - first + 1, texture, u, v, colors, t.color[0], layout, modulate);
+            drawSpan<MODE, UNIFORM>(row, last - first + 1, walk, colors, shared);
         }
         for (int e = 0; e < 3; ++e) {
             rowW[e] += stepY[e];
