@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/Rounding.h"
 #include "render/Texture.h"
-#include "render/sdl/TriangleRasteriser.h"
+#include "render/sdl/SurfaceRasteriser.h"
 
 namespace keel {
 
@@ -264,7 +264,7 @@ void SdlRenderer::applyClip(const Rect& clip, float scale, float pixelHeight)
 void SdlRenderer::submit(const DrawList& list, float scale, float pixelHeight)
 {
     lastCalls_ = 0;
-    lastRasterised_ = 0;
+    lastDrawnDirectly_ = 0;
     clipActive_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     const std::vector<DrawList::Batch>& batches = list.getBatches();
@@ -680,7 +680,7 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
                        static_cast<int>(indices_.size()));
 }
 
-bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight)
+SdlRenderer::DirectTarget SdlRenderer::directTarget()
 {
     // Pixels map one to one onto the target only without a render scale or a viewport offset.
     float scaleX = 0.0F;
@@ -689,34 +689,77 @@ bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, 
     SDL_Rect viewport{};
     SDL_RenderGetViewport(renderer_, &viewport);
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    if (SDL_GetRenderTarget(renderer_) != nullptr || scaleX != 1.0F || scaleY != 1.0F || viewport.x != 0 ||
-        viewport.y != 0 || (targetSurface_ == nullptr && window == nullptr) ||
-        !TriangleRasteriser::canDraw(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), mode,
-                                     textureWidth, textureHeight)) {
-        return false;
+    if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr || scaleX != 1.0F || scaleY != 1.0F ||
+        viewport.x != 0 || viewport.y != 0 || (targetSurface_ == nullptr && window == nullptr)) {
+        return {};
     }
     // What is queued lands first; a window's renderer has its surface from then on.
     SDL_RenderFlush(renderer_);
     SDL_Surface* target = targetSurface_ != nullptr ? targetSurface_ : SDL_GetWindowSurface(window);
-    if (target == nullptr || SDL_MUSTLOCK(target) || !TriangleRasteriser::canDrawInto(target)) {
-        return false;
+    if (target == nullptr || SDL_MUSTLOCK(target) || !SurfaceRasteriser::canDrawInto(target)) {
+        return {};
     }
-    // The renderer's clip within its viewport, as the software renderer clips the surface.
-    SDL_Rect clip = viewport;
+    // The renderer's clip within its viewport and the surface, as the software renderer clips.
+    DirectTarget direct{target, viewport};
     if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
         SDL_Rect rect{};
         SDL_RenderGetClipRect(renderer_, &rect);
-        SDL_IntersectRect(&viewport, &rect, &clip);
+        SDL_IntersectRect(&viewport, &rect, &direct.clip);
+    }
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&direct.clip, &whole, &direct.clip)) {
+        direct.clip = SDL_Rect{0, 0, 0, 0};
+    }
+    return direct;
+}
+
+bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight)
+{
+    if (!SurfaceRasteriser::canDraw(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), mode,
+                                    textureWidth, textureHeight)) {
+        return false;
+    }
+    const DirectTarget direct = directTarget();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (direct.surface == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight};
+    SurfaceRasteriser::draw(direct.surface, direct.clip, texels, mode, vertices_.data(), indices_.data(),
+                            indices_.size());
+    SDL_UnlockTexture(texture);
+    lastDrawnDirectly_ += indices_.size() / 3;
+    return true;
+}
+
+bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, const SDL_Rect& src,
+                                 const SDL_FRect& dst, SDL_Color color, SDL_BlendMode mode, bool& sdlQueued)
+{
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    // The edges are whole pixels already, as SDL takes them.
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+    if (!SurfaceRasteriser::canCopyScaled(src, at, direct.clip, textureWidth, textureHeight, mode) ||
+        SDL_GetTextureScaleMode(texture, &sampling) != 0 || sampling != SDL_ScaleModeNearest) {
+        return false;
     }
     void* pixels = nullptr;
     int pitch = 0;
+    if (sdlQueued) {
+        SDL_RenderFlush(renderer_);
+        sdlQueued = false;
+    }
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
         return false;
     }
-    const TriangleRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight};
-    TriangleRasteriser::draw(target, clip, texels, mode, vertices_.data(), indices_.data(), indices_.size());
+    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight};
+    SurfaceRasteriser::copyScaled(direct.surface, texels, src, at, color, mode);
     SDL_UnlockTexture(texture);
-    lastRasterised_ += indices_.size() / 3;
+    ++lastDrawnDirectly_;
     return true;
 }
 
@@ -774,6 +817,16 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
     }
     const auto texelsWide = static_cast<float>(textureWidth);
     const auto texelsHigh = static_cast<float>(textureHeight);
+    // Particles (turned quads drawn upright, at many sizes and colours) are copied straight into
+    // the target where it can be reached; the rest of their copies are SDL's, in order.
+    DirectTarget direct;
+    if (texture != nullptr && batch.uprightQuads && !batch.plainQuads) {
+        direct = directTarget();
+        if (direct.surface != nullptr && !SurfaceRasteriser::canCopyScaledInto(direct.surface)) {
+            direct.surface = nullptr;
+        }
+    }
+    bool sdlQueued = false;  // an SDL draw queued since the target's last flush
     SDL_Color lastColor{0, 0, 0, 0};
     Rgba lastVertexColor;
     bool colorSet = false;
@@ -835,13 +888,18 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
                 flip |= SDL_FLIP_VERTICAL;
             }
             const bool scaled = static_cast<float>(src.w) != dst.w || static_cast<float>(src.h) != dst.h;
-            if (flip == SDL_FLIP_NONE && scaled && &batch == backdropBatch_ &&
-                copyScaledBackdrop(batch.texture, texture, src, dst)) {
-                // drawn from the kept copy
+            if (flip == SDL_FLIP_NONE && direct.surface != nullptr &&
+                copyIntoTarget(direct, texture, src, dst, color, mode, sdlQueued)) {
+                // drawn straight into the target
+            } else if (flip == SDL_FLIP_NONE && scaled && &batch == backdropBatch_ &&
+                       copyScaledBackdrop(batch.texture, texture, src, dst)) {
+                sdlQueued = true;  // drawn from the kept copy
             } else if (flip == SDL_FLIP_NONE) {
                 SDL_RenderCopyF(renderer_, texture, &src, &dst);
+                sdlQueued = true;
             } else {
                 SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+                sdlQueued = true;
             }
         }
         lastColor = color;

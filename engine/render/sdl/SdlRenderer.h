@@ -56,14 +56,15 @@ public:
     // Draw calls issued by the last submit (geometry calls, copies and fills, and runs of
     // triangles drawn straight into the target).
     size_t getLastCallCount() const { return lastCalls_; }
-    // Triangles the last submit drew itself, straight into the target (see setTargetSurface).
-    size_t getLastRasterisedTriangles() const { return lastRasterised_; }
+    // Triangles and copies the last submit drew itself, straight into the target (see
+    // setTargetSurface).
+    size_t getLastDrawnDirectly() const { return lastDrawnDirectly_; }
 
     // The surface a renderer made by SDL_CreateSoftwareRenderer draws into (not owned; null for
     // none). Where the software renderer draws into a surface it can reach (this one, or its
-    // window's), turned textured quads and other textured triangles are drawn into it directly by
-    // TriangleRasteriser, with SDL's own pixels, several times quicker than SDL's rasteriser;
-    // a render-texture target keeps SDL's way.
+    // window's), textured triangles (turned sprites) and the scaled copies of particles are drawn
+    // into it directly by SurfaceRasteriser, with SDL's own pixels, several times quicker than
+    // SDL draws them; a render-texture target keeps SDL's way.
     void setTargetSurface(SDL_Surface* surface) { targetSurface_ = surface; }
 
     // Whether every quad of a plain-quad batch lands on the target at exactly its texels' size
@@ -102,6 +103,18 @@ private:
     // The software renderer's textured triangles (vertices_, indices_) drawn straight into the
     // target surface; false, having drawn nothing, where SDL must draw them.
     bool rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight);
+    // The software renderer's own drawing goes into `surface` within `clip` (the renderer's clip
+    // in its viewport); no surface where pixels do not map one to one onto one it can reach.
+    struct DirectTarget {
+        SDL_Surface* surface = nullptr;
+        SDL_Rect clip{};
+    };
+    // The target for drawing directly, SDL's queue flushed; none where SDL must draw.
+    DirectTarget directTarget();
+    // A particle's copy drawn straight into the target; false, having drawn nothing, where SDL
+    // must draw it. `sdlQueued`: whether SDL has draws queued that must land first.
+    bool copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                        SDL_Color color, SDL_BlendMode mode, bool& sdlQueued);
     void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                         float pixelHeight);
     // A batch of plain quads mixed with others (a turned quad, a line, triangles), for the copies
@@ -130,7 +143,7 @@ private:
     uint32_t targetFormat_ = SDL_PIXELFORMAT_RGBA32;
     QuadPath quadPath_ = QuadPath::GEOMETRY;
     size_t lastCalls_ = 0;
-    size_t lastRasterised_ = 0;
+    size_t lastDrawnDirectly_ = 0;
     SDL_Surface* targetSurface_ = nullptr;  // not owned
     bool clipActive_ = false;
     SDL_Rect currentClip_{};

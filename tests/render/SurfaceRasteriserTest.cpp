@@ -184,7 +184,7 @@ Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser)
             renderer.setTargetSurface(surface);
         }
         renderer.submit(list, 1.0F, static_cast<float>(SIZE));
-        drawn.rasterised = renderer.getLastRasterisedTriangles();
+        drawn.rasterised = renderer.getLastDrawnDirectly();
     }
     SDL_RenderFlush(sdl);
     const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
@@ -207,9 +207,9 @@ std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uin
     return a.size() == b.size() ? "none" : "sizes differ";
 }
 
-class TriangleRasteriserTest : public testing::TestWithParam<Scene> {};
+class SurfaceRasteriserTest : public testing::TestWithParam<Scene> {};
 
-TEST_P(TriangleRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
+TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
 {
     const Scene& scene = GetParam();
     Ref<Texture> texture = pattern(scene.textureWidth, scene.textureHeight);
@@ -227,7 +227,83 @@ TEST_P(TriangleRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, TriangleRasteriserTest, testing::ValuesIn(scenes()),
+INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, SurfaceRasteriserTest, testing::ValuesIn(scenes()),
+                         [](const testing::TestParamInfo<Scene>& scene) { return std::string(scene.param.name); });
+
+// A particle: a square turned quad whose turn is decoration, drawn upright as a copy at its size.
+void addParticle(DrawList& list, Texture* texture, Vec2 c, float side, float degrees, Rgba colour,
+                 BlendFunc blend = BlendFunc::alphaPremultiplied())
+{
+    const float r = degrees * 3.14159265F / 180.0F;
+    const Vec2 right(side / 2.0F * std::cos(r), side / 2.0F * std::sin(r));
+    const Vec2 up(-right.y, right.x);
+    Vertex quad[4] = {{c - right - up, colour, 0, 1},
+                      {c + right - up, colour, 1, 1},
+                      {c - right + up, colour, 0, 0},
+                      {c + right + up, colour, 1, 0}};
+    list.addQuad(texture, blend, quad, true);
+}
+
+std::vector<Scene> particleScenes()
+{
+    return {
+        {"ScaledUpAndDown",
+         [](DrawList& list, Texture* t) {
+             const float sides[] = {9, 23, 31, 47, 70, 101};
+             for (int i = 0; i < 6; ++i) {
+                 addParticle(list, t, Vec2(20.0F + 17.0F * i, 25.0F + 15.0F * i), sides[i], 40.0F * i, WHITE);
+             }
+         }},
+        {"TintedFadedAddedAndMultiplied",
+         [](DrawList& list, Texture* t) {
+             addParticle(list, t, Vec2(40, 40), 50, 10, Rgba(200, 100, 30, 220));
+             addParticle(list, t, Vec2(60, 50), 44, 80, Rgba(40, 40, 40, 40));
+             addParticle(list, t, Vec2(80, 70), 60, 0, Rgba(255, 180, 60, 255),
+                         BlendFunc{BlendFunc::ONE, BlendFunc::ONE});
+             addParticle(list, t, Vec2(50, 85), 36, 30, Rgba(120, 200, 255, 255),
+                         BlendFunc{BlendFunc::DST_COLOR, BlendFunc::ZERO});
+             addParticle(list, t, Vec2(90, 30), 28, 60, Rgba(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+         }},
+        // Those over an edge or a clip's edge, and those at the texture's own size, are SDL's
+        // copies between ours, in order.
+        {"OverEdgesInAClipAndAtTheirOwnSize",
+         [](DrawList& list, Texture* t) {
+             addParticle(list, t, Vec2(5, 60), 30, 15, WHITE);
+             addParticle(list, t, Vec2(20, 60), 30, 25, Rgba(128, 128, 128, 128));
+             addParticle(list, t, Vec2(64, SIZE - 4), 30, 35, WHITE);
+             addParticle(list, t, Vec2(64, 64), 32, 45, WHITE);  // the texture's own size: unscaled
+             addParticle(list, t, Vec2(70, 66), 40, 55, Rgba(200, 200, 200, 200));
+             list.pushClip(Rect(40, 30, 50, 50));
+             addParticle(list, t, Vec2(60, 50), 20, 0, WHITE);  // inside
+             addParticle(list, t, Vec2(85, 50), 20, 0, WHITE);  // across the clip's edge
+             list.popClip();
+         },
+         32, 32},
+    };
+}
+
+class SurfaceRasteriserParticleTest : public testing::TestWithParam<Scene> {};
+
+TEST_P(SurfaceRasteriserParticleTest, CopiesSdlsOwnPixelsIntoTheLayoutsSdlScalesItself)
+{
+    const Scene& scene = GetParam();
+    Ref<Texture> texture = pattern(scene.textureWidth, scene.textureHeight);
+    DrawList list;
+    scene.build(list, texture);
+    ASSERT_TRUE(list.getBatches()[0].uprightQuads);
+    const uint32_t formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_ARGB8888};
+    for (const uint32_t format : formats) {
+        const char* layout = SDL_GetPixelFormatName(format);
+        const Drawn sdl = draw(list, format, false);
+        const Drawn ours = draw(list, format, true);
+        EXPECT_GT(ours.rasterised, 0U) << layout;
+        EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
+    }
+    // Into RGBA32 (a capture's) SDL scales through its generic blit, which steps otherwise.
+    EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGBA32, true).rasterised, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, SurfaceRasteriserParticleTest, testing::ValuesIn(particleScenes()),
                          [](const testing::TestParamInfo<Scene>& scene) { return std::string(scene.param.name); });
 
 // Drawn through a renderer set up as `prepare` leaves it, into its target surface or a render
@@ -247,7 +323,7 @@ Drawn drawPrepared(const DrawList& list, const std::function<SDL_Texture*(SDL_Re
             renderer.setTargetSurface(surface);
         }
         renderer.submit(list, 1.0F, static_cast<float>(SIZE));
-        drawn.rasterised = renderer.getLastRasterisedTriangles();
+        drawn.rasterised = renderer.getLastDrawnDirectly();
     }
     if (target != nullptr) {
         SDL_SetRenderTarget(sdl, nullptr);
@@ -331,7 +407,7 @@ TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSu
         {
             SdlRenderer renderer(sdl, false);
             renderer.submit(list, 1.0F, static_cast<float>(side));
-            rasterised = renderer.getLastRasterisedTriangles();
+            rasterised = renderer.getLastDrawnDirectly();
         }
         std::vector<uint8_t> shown(static_cast<size_t>(side) * static_cast<size_t>(side) * 4U);
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4);

@@ -1,4 +1,4 @@
-#include "render/sdl/TriangleRasteriser.h"
+#include "render/sdl/SurfaceRasteriser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,14 +136,6 @@ struct Modulation {
     bool alpha = false;
 };
 
-// Where the texels of a row's pixels lie, as a byte offset into the texture stepped along with
-// the remainders of the two texel coordinates.
-struct TexelWalk {
-    int64_t offset = 0;
-    Stepper u;
-    Stepper v;
-};
-
 // Bytes R, G, B, A of an RGBA32 texel read as one 32-bit word.
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
 constexpr uint32_t TEXEL_R = 0;
@@ -171,18 +163,43 @@ struct SpanShared {
     Modulation modulate;
 };
 
+// Where the texels of a triangle's row lie, as a byte offset into the texture stepped along with
+// the remainders of the two texel coordinates.
+struct TexelWalk {
+    int64_t at = 0;
+    Stepper u;
+    Stepper v;
+
+    int64_t offset() const { return at; }
+    void advance(const SpanShared& shared)
+    {
+        at +=
+            shared.wholeOffset + u.advance(shared.u, shared.area) * 4 + v.advance(shared.v, shared.area) * shared.pitch;
+    }
+};
+
+// Where the texels of a scaled copy's row lie: SDL's nearest scaling, a 16.16 fixed-point column
+// stepped by the source's width over the destination's, starting half a step in.
+struct ScaleWalk {
+    int64_t row = 0;  // byte offset of the row's first texel
+    uint32_t column = 0;
+    uint32_t step = 0;
+
+    int64_t offset() const { return row + static_cast<int64_t>(column >> 16) * 4; }
+    void advance(const SpanShared& /*shared*/) { column += step; }
+};
+
 // One row's run of pixels, SDL's blit arithmetic for the mode (straight-alpha source, integer
 // division by 255 at each step, as SDL rounds).
-template <SDL_BlendMode MODE, bool UNIFORM>
-void drawSpan(uint32_t* out, int64_t count, TexelWalk& walk, Stepper (&colors)[4], const SpanShared& shared)
+template <SDL_BlendMode MODE, bool UNIFORM, typename Walk>
+void drawSpan(uint32_t* out, int64_t count, Walk& walk, Stepper (&colors)[4], const SpanShared& shared)
 {
     const Layout& layout = shared.layout;
     const uint32_t opaque = layout.alpha ? 0xFFU << layout.aShift : 0U;
     for (int64_t i = 0; i < count; ++i, ++out) {
         uint32_t texel = 0;
-        std::memcpy(&texel, shared.texels + walk.offset, sizeof texel);
-        walk.offset += shared.wholeOffset + walk.u.advance(shared.u, shared.area) * 4 +
-                       walk.v.advance(shared.v, shared.area) * shared.pitch;
+        std::memcpy(&texel, shared.texels + walk.offset(), sizeof texel);
+        walk.advance(shared);
         uint32_t r = (texel >> TEXEL_R) & 0xFFU;
         uint32_t g = (texel >> TEXEL_G) & 0xFFU;
         uint32_t b = (texel >> TEXEL_B) & 0xFFU;
@@ -260,7 +277,7 @@ void drawSpan(uint32_t* out, int64_t count, TexelWalk& walk, Stepper (&colors)[4
 }
 
 template <SDL_BlendMode MODE, bool UNIFORM>
-void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const TriangleRasteriser::Texels& texture,
+void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRasteriser::Texels& texture,
                   const Triangle& t, const Layout& layout)
 {
     const Point* d = t.dst;
@@ -343,7 +360,7 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const TriangleRaste
             TexelWalk walk;
             walk.u.start(w0 * du0 + w1 * du1 + s[2].x * area, area);
             walk.v.start(w0 * dv0 + w1 * dv1 + s[2].y * area, area);
-            walk.offset = walk.v.quotient * shared.pitch + walk.u.quotient * 4;
+            walk.at = walk.v.quotient * shared.pitch + walk.u.quotient * 4;
             if constexpr (!UNIFORM) {
                 for (int c = 0; c < 4; ++c) {
                     const uint8_t SDL_Color::*channel = channels[c];
@@ -361,8 +378,40 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const TriangleRaste
     }
 }
 
+// SDL's nearest-scaling blit of `src` onto `dst`, one row at a time.
 template <SDL_BlendMode MODE>
-void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const TriangleRasteriser::Texels& texture,
+void copyScaledRows(SDL_Surface* target, const SDL_Rect& src, const SDL_Rect& dst, const SpanShared& shared)
+{
+    const uint32_t stepX = (static_cast<uint32_t>(src.w) << 16) / static_cast<uint32_t>(dst.w);
+    const uint32_t stepY = (static_cast<uint32_t>(src.h) << 16) / static_cast<uint32_t>(dst.h);
+    uint32_t rowAt = stepY / 2;
+    Stepper unused[4];
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < dst.h; ++y, rowAt += stepY) {
+        ScaleWalk walk;
+        walk.row = (src.y + static_cast<int64_t>(rowAt >> 16)) * shared.pitch + static_cast<int64_t>(src.x) * 4;
+        walk.column = stepX / 2;
+        walk.step = stepX;
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(dst.y + y) * target->pitch) + dst.x;
+        drawSpan<MODE, true>(row, dst.w, walk, unused, shared);
+    }
+}
+
+Layout layoutOf(const SDL_Surface* target)
+{
+    const SDL_PixelFormat& f = *target->format;
+    Layout layout;
+    layout.rShift = f.Rshift;
+    layout.gShift = f.Gshift;
+    layout.bShift = f.Bshift;
+    layout.aShift = f.Ashift;
+    layout.alpha = f.Amask != 0;
+    layout.colorMask = f.Rmask | f.Gmask | f.Bmask;
+    return layout;
+}
+
+template <SDL_BlendMode MODE>
+void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRasteriser::Texels& texture,
                         const Triangle& t, const Layout& layout)
 {
     if (sameColor(t.color[0], t.color[1]) && sameColor(t.color[1], t.color[2])) {
@@ -374,7 +423,7 @@ void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const Triangl
 
 }  // namespace
 
-bool TriangleRasteriser::canDrawInto(const SDL_Surface* target)
+bool SurfaceRasteriser::canDrawInto(const SDL_Surface* target)
 {
     if (target == nullptr || target->pixels == nullptr || target->format == nullptr) {
         return false;
@@ -384,8 +433,8 @@ bool TriangleRasteriser::canDrawInto(const SDL_Surface* target)
            (f.Amask == 0 || f.Aloss == 0) && f.format != SDL_PIXELFORMAT_ARGB2101010;
 }
 
-bool TriangleRasteriser::canDraw(const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
-                                 SDL_BlendMode mode, int textureWidth, int textureHeight)
+bool SurfaceRasteriser::canDraw(const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
+                                SDL_BlendMode mode, int textureWidth, int textureHeight)
 {
     if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD &&
         mode != SDL_BLENDMODE_MOD) {
@@ -434,17 +483,10 @@ bool TriangleRasteriser::canDraw(const SDL_Vertex* vertices, size_t vertexCount,
     return true;
 }
 
-void TriangleRasteriser::draw(SDL_Surface* target, const SDL_Rect& clip, const Texels& texture, SDL_BlendMode mode,
-                              const SDL_Vertex* vertices, const int* indices, size_t indexCount)
+void SurfaceRasteriser::draw(SDL_Surface* target, const SDL_Rect& clip, const Texels& texture, SDL_BlendMode mode,
+                             const SDL_Vertex* vertices, const int* indices, size_t indexCount)
 {
-    const SDL_PixelFormat& f = *target->format;
-    Layout layout;
-    layout.rShift = f.Rshift;
-    layout.gShift = f.Gshift;
-    layout.bShift = f.Bshift;
-    layout.aShift = f.Ashift;
-    layout.alpha = f.Amask != 0;
-    layout.colorMask = f.Rmask | f.Gmask | f.Bmask;
+    const Layout layout = layoutOf(target);
     for (size_t i = 0; i + 3 <= indexCount; i += 3) {
         const SDL_Vertex* corners[3] = {&vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]};
         const Triangle t = setUp(corners, texture.width, texture.height);
@@ -465,6 +507,56 @@ void TriangleRasteriser::draw(SDL_Surface* target, const SDL_Rect& clip, const T
             drawTriangleOfMode<SDL_BLENDMODE_MOD>(target, clip, texture, t, layout);
             break;
         }
+    }
+}
+
+bool SurfaceRasteriser::canCopyScaledInto(const SDL_Surface* target)
+{
+    if (!canDrawInto(target)) {
+        return false;
+    }
+    // The layouts SDL has a nearest-scaling blit of its own for from an RGBA32 picture; into the
+    // others it scales through a generic blit that steps otherwise.
+    const uint32_t format = target->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool SurfaceRasteriser::canCopyScaled(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip, int textureWidth,
+                                      int textureHeight, SDL_BlendMode mode)
+{
+    constexpr int SIZE_LIMIT = 32767;  // SDL steps by the size times 65536 in an int
+    const bool knownMode = mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD ||
+                           mode == SDL_BLENDMODE_MOD;
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    const bool inTexture = src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.w <= SIZE_LIMIT &&
+                           src.h <= SIZE_LIMIT && src.x + src.w <= textureWidth && src.y + src.h <= textureHeight;
+    const bool inClip = dst.w > 0 && dst.h > 0 && dst.x >= clip.x && dst.y >= clip.y &&
+                        dst.x + dst.w <= clip.x + clip.w && dst.y + dst.h <= clip.y + clip.h;
+    return knownMode && scaled && inTexture && inClip;
+}
+
+void SurfaceRasteriser::copyScaled(SDL_Surface* target, const Texels& texture, const SDL_Rect& src, const SDL_Rect& dst,
+                                   SDL_Color color, SDL_BlendMode mode)
+{
+    SpanShared shared;
+    shared.texels = texture.pixels;
+    shared.pitch = texture.pitch;
+    shared.uniform = color;
+    shared.layout = layoutOf(target);
+    shared.modulate = {color.r != 255 || color.g != 255 || color.b != 255, color.a != 255};
+    switch (mode) {
+    case SDL_BLENDMODE_NONE:
+        copyScaledRows<SDL_BLENDMODE_NONE>(target, src, dst, shared);
+        break;
+    case SDL_BLENDMODE_BLEND:
+        copyScaledRows<SDL_BLENDMODE_BLEND>(target, src, dst, shared);
+        break;
+    case SDL_BLENDMODE_ADD:
+        copyScaledRows<SDL_BLENDMODE_ADD>(target, src, dst, shared);
+        break;
+    default:
+        copyScaledRows<SDL_BLENDMODE_MOD>(target, src, dst, shared);
+        break;
     }
 }
 
