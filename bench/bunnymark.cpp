@@ -10,9 +10,17 @@
 //   bunnymark --compare N [--renderer software|opengl] [--keel-path copies|geometry]
 //       milliseconds a frame of each path at N sprites, wall clock and processor time (every
 //       thread of the process, so the OpenGL rasteriser's too), three interleaved rounds
-//   bunnymark --find-max [--renderer software|opengl] [--clock wall|cpu]
+//   bunnymark --find-max [--renderer software|opengl] [--clock wall|cpu] [--trials T] [--frames F]
 //       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct;
-//       --clock cpu bisects on processor time a frame, which a busy machine disturbs far less
+//       --clock cpu bisects on processor time a frame, which a busy machine disturbs far less.
+//       Each path keeps a bracket on its largest N (doubling from 1000, then halving to 1 %).
+//       Every count a bracket asks for is measured for all paths together: T rounds (5), each
+//       running every path once for F frames (40) after a warm-up, in an order that turns by
+//       one path a round; a path's figure at that count is the median of its T runs, and that
+//       median moves its bracket. So the paths are always measured at the same counts, in the
+//       same minutes, alike, and a run that a noisy neighbour slows moves no median. The line
+//       after the ratio compares the median frame costs at the best direct path's largest N.
+//       Each count's medians go to standard error as they come.
 //   bunnymark --count keel|direct_geometry|direct_copy N [--renderer software|opengl]
 //       20 frames at N sprites after a warm-up, the only ones that callgrind counts when run as
 //       valgrind --tool=callgrind --collect-atstart=no bunnymark --count ...: instructions a
@@ -57,6 +65,8 @@ constexpr int COUNTED_FRAMES = 20;
 std::string g_renderer = "software";
 std::string g_keelPath;   // empty: the renderer's own choice; "copies" or "geometry" to force one
 bool g_cpuClock = false;  // --clock cpu
+int g_trials = 5;         // --trials: find-max runs of every path at each count
+int g_trialFrames = 40;   // --frames: frames timed in each of those runs
 
 // A 128 × 32 sheet of four 32 × 32 discs with soft (alpha) edges, one colour each.
 keel::Image makeSheet()
@@ -396,13 +406,13 @@ struct FrameCost {
     double cpuMs = -1.0;   // mean processor milliseconds a frame
 };
 
-// The mean cost of a frame over `frames` frames after a warm-up.
-FrameCost measure(Path& path, int n, int frames)
+// The mean cost of a frame over `frames` frames after `warmUp` frames.
+FrameCost measure(Path& path, int n, int frames, int warmUp = 20)
 {
     if (!path.setUp(n)) {
         return {};
     }
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < warmUp; ++i) {
         path.frame();
     }
     const double cpuStart = processorSeconds();
@@ -417,45 +427,110 @@ FrameCost measure(Path& path, int n, int frames)
             (cpuEnd - cpuStart) * 1000.0 / frames};
 }
 
-// A bisection for the largest N (to 1 %) whose frame fits the 60 Hz budget.
+// One path's bracket on the largest N (to 1 %) whose frame fits the 60 Hz budget: `low` fits,
+// `high` does not (0: no count over budget seen yet). The next count to try follows from the
+// bracket alone, so a count measured for another path's sake narrows this one's too.
 struct Search {
     std::string name;
     int low = 0;
-    int high = 0;  // 0: no frame over budget seen yet
-    int probe = 1000;
-    bool done() const { return high > 0 && high - low <= std::max(20, low / 100); }
-    void record(bool fits)
+    int high = 0;
+    static constexpr int START = 1000;
+    static constexpr int CEILING = 400000;
+    bool done() const { return (high > 0 && high - low <= std::max(20, low / 100)) || low >= CEILING; }
+    int next() const
     {
-        if (fits) {
-            low = probe;
-        } else {
-            high = probe;
+        if (high == 0) {
+            return low == 0 ? START : low * 2;
         }
-        probe = high == 0 ? probe * 2 : (low + high) / 2;
-        if (probe > 400000) {
-            high = low + 1;
+        return (low + high) / 2;
+    }
+    // A count outside the bracket tells nothing new (or, on a noisy machine, contradicts what
+    // the medians already said) and is left out.
+    void record(int n, bool fits)
+    {
+        if (n <= low || (high > 0 && n >= high)) {
+            return;
+        }
+        if (fits) {
+            low = n;
+        } else {
+            high = n;
         }
     }
 };
 
-// The three searches advance in lockstep, one probe each per round, and each probe takes the
-// better of two short runs: on a shared, busy machine every path meets the same load.
-void findMax(std::vector<Search>& searches)
+double median(std::vector<double> values)
 {
-    bool running = true;
-    while (running) {
-        running = false;
-        for (Search& search : searches) {
-            if (search.done()) {
-                continue;
+    if (values.empty()) {
+        return -1.0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+constexpr int WARM_UP = 10;  // frames before the timed ones of each find-max run
+
+// Every path at one count: `trials` rounds, each of which runs every path once, in an order
+// that turns by one path a round (so no path always runs first or straight after the same
+// other); the median frame cost of each path over its runs. All paths thus meet the machine's
+// load at the same time and alike, and one run slowed by a neighbour does not move a median.
+std::vector<double> medianCosts(const std::vector<Search>& searches, int n)
+{
+    const size_t count = searches.size();
+    std::vector<std::vector<double>> costs(count);
+    for (int trial = 0; trial < g_trials; ++trial) {
+        for (size_t k = 0; k < count; ++k) {
+            const size_t index = (k + static_cast<size_t>(trial)) % count;
+            std::unique_ptr<Path> path = makePath(searches[index].name);
+            const FrameCost cost = measure(*path, n, g_trialFrames, WARM_UP);
+            const double ms = g_cpuClock ? cost.cpuMs : cost.wallMs;
+            if (ms >= 0.0) {
+                costs[index].push_back(ms);
             }
-            running = true;
-            std::unique_ptr<Path> path = makePath(search.name);
-            const FrameCost first = measure(*path, search.probe, 60);
-            const FrameCost second = measure(*path, search.probe, 60);
-            const double best =
-                g_cpuClock ? std::min(first.cpuMs, second.cpuMs) : std::min(first.wallMs, second.wallMs);
-            search.record(best >= 0.0 && best <= BUDGET_MS);
+        }
+    }
+    std::vector<double> medians;
+    medians.reserve(count);
+    for (const std::vector<double>& runs : costs) {
+        medians.push_back(median(runs));
+    }
+    return medians;
+}
+
+struct CountCosts {
+    int n;
+    std::vector<double> medianMs;  // per search, in the searches' order
+};
+
+// The searches share every count: each round measures all paths at the count each unfinished
+// search asks for next, and every path's median there narrows that path's own bracket. So Keel
+// and the direct paths are always measured at the same counts, interleaved, and each bracket
+// moves on medians, never on one run.
+std::vector<CountCosts> findMax(std::vector<Search>& searches)
+{
+    std::vector<CountCosts> measured;
+    for (;;) {
+        std::vector<int> counts;
+        for (const Search& search : searches) {
+            if (!search.done() && std::find(counts.begin(), counts.end(), search.next()) == counts.end()) {
+                counts.push_back(search.next());
+            }
+        }
+        if (counts.empty()) {
+            return measured;
+        }
+        for (const int n : counts) {
+            const std::vector<double> medians = medianCosts(searches, n);
+            for (size_t k = 0; k < searches.size(); ++k) {
+                searches[k].record(n, medians[k] >= 0.0 && medians[k] <= BUDGET_MS);
+            }
+            measured.push_back({n, medians});
+            std::fprintf(stderr, "bunnymark: N=%d", n);
+            for (size_t k = 0; k < searches.size(); ++k) {
+                std::fprintf(stderr, "  %s %.2f ms", searches[k].name.c_str(), medians[k]);
+            }
+            std::fprintf(stderr, "  (%s)\n", loadAverage().c_str());
         }
     }
 }
@@ -518,6 +593,10 @@ int main(int argc, char** argv)
             g_renderer = argv[++i];
         } else if (std::strcmp(argv[i], "--clock") == 0 && i + 1 < argc) {
             g_cpuClock = std::strcmp(argv[++i], "cpu") == 0;
+        } else if (std::strcmp(argv[i], "--trials") == 0 && i + 1 < argc) {
+            g_trials = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            g_trialFrames = std::max(1, std::atoi(argv[++i]));
         } else {
             rest.push_back(argv[i]);
         }
@@ -561,17 +640,29 @@ int main(int argc, char** argv)
         return 0;
     }
     if (findMaxMode) {
+        const std::string loadBefore = loadAverage();
         std::vector<Search> searches = {{"keel"}, {"direct_geometry"}, {"direct_copy"}};
-        findMax(searches);
+        const std::vector<CountCosts> measured = findMax(searches);
         const int keel = searches[0].low;
         const int geometry = searches[1].low;
         const int copies = searches[2].low;
-        const int best = std::max(geometry, copies);
-        std::printf("renderer %s: largest N within %.1f ms a frame (%s clock; %s)\n", g_renderer.c_str(), BUDGET_MS,
-                    g_cpuClock ? "processor" : "wall", loadAverage().c_str());
+        const size_t reference = geometry > copies ? 1 : 2;
+        const int best = searches[reference].low;
+        std::printf(
+            "renderer %s: largest N within %.1f ms a frame (%s clock, median of %d runs of %d frames a "
+            "count; %s before, %s after)\n",
+            g_renderer.c_str(), BUDGET_MS, g_cpuClock ? "processor" : "wall", g_trials, g_trialFrames,
+            loadBefore.c_str(), loadAverage().c_str());
         std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
                     geometry, copies);
         std::printf("  keel / best direct   %.2f\n", best > 0 ? static_cast<double>(keel) / best : 0.0);
+        // The same comparison by frame cost at the best direct path's own largest count.
+        for (const CountCosts& at : measured) {
+            if (at.n == best && at.medianMs[0] > 0.0) {
+                std::printf("  at N=%d: best direct %.2f ms, keel %.2f ms a frame, best direct / keel %.3f\n", best,
+                            at.medianMs[reference], at.medianMs[0], at.medianMs[reference] / at.medianMs[0]);
+            }
+        }
         return 0;
     }
     int count = static_cast<int>(rest.size());
