@@ -12,8 +12,6 @@ constexpr uint32_t QUAD_INDICES[6] = {0, 1, 2, 2, 1, 3};
 
 const Rect NO_CLIP;
 
-// One colour, and texture coordinates that run along the quad's own edges unturned: what a copy
-// of a rectangle of the texture can draw.
 // The four channels of a colour as one word, so the test of a quad's colours is three compares.
 uint32_t colorWord(const Rgba& color)
 {
@@ -22,6 +20,8 @@ uint32_t colorWord(const Rgba& color)
     return word;
 }
 
+// One colour, and texture coordinates that run along the quad's own edges unturned: what a copy
+// of a rectangle of the texture can draw.
 bool isCopyable(const Vertex* q)
 {
     const uint32_t color = colorWord(q[0].color);

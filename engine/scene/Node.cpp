@@ -34,9 +34,6 @@ uint8_t multiplyOpacity(uint8_t a, uint8_t b)
 
 Rgb multiplyColor(const Rgb& a, const Rgb& b)
 {
-    if (b == Rgb::white()) {
-        return a;  // what the products give, without the divisions of every visit
-    }
     return {multiplyOpacity(a.r, b.r), multiplyOpacity(a.g, b.g), multiplyOpacity(a.b, b.b)};
 }
 
@@ -586,8 +583,10 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t p
         return;
     }
     const AffineTransform world = parentToWorld * getNodeToParentTransform();
+    // Under a full parent the products are the node's own: taken as they are, without the
+    // divisions, on every visit.
     visitOpacity_ = parentOpacity == 255 ? opacity_ : multiplyOpacity(opacity_, parentOpacity);
-    visitColor_ = multiplyColor(color_, parentColor);
+    visitColor_ = parentColor == Rgb::white() ? color_ : multiplyColor(color_, parentColor);
     if (children_.empty()) {
         draw(list, world);  // a leaf, as most sprites are
         return;

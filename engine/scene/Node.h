@@ -203,35 +203,34 @@ private:
     bool isAncestorOrSelf(const Node* node) const;
     void detachChild(size_t index, bool cleanup);
 
-    Node* parent_ = nullptr;  // not owned
+    // In the order of use: what setPosition and every visit of a leaf read and write come
+    // first, so they touch the fewest cache lines of a node (a frame walks thousands); what
+    // only changes of the tree, sorting and look-ups use comes after.
+    bool visible_ = true;
+    mutable bool transformDirty_ = true;
+    uint8_t opacity_ = 255;
+    uint8_t visitOpacity_ = 255;
     std::vector<Ref<Node>> children_;
-    bool childrenSorted_ = true;
-    int localZOrder_ = 0;
-    uint64_t orderOfArrival_ = 0;
-
     Vec2 position_;
-    Vec2 anchorPoint_;
-    Size contentSize_;
+    Rgb color_ = Rgb::white();
+    Rgb visitColor_ = Rgb::white();
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    bool childrenSorted_ = true;
+    bool positionAtCorner_ = false;
     float scaleX_ = 1.0F;
     float scaleY_ = 1.0F;
     float rotation_ = 0.0F;
-    bool positionAtCorner_ = false;
+    Vec2 anchorPoint_;
+    Size contentSize_;
     mutable AffineTransform nodeToParent_;
-    mutable bool transformDirty_ = true;
-
-    bool visible_ = true;
-    uint8_t opacity_ = 255;
-    Rgb color_ = Rgb::white();
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
-    uint8_t visitOpacity_ = 255;
-    Rgb visitColor_ = Rgb::white();
-
+    int localZOrder_ = 0;
     int tag_ = INVALID_TAG;
-    std::string name_;
-
+    Node* parent_ = nullptr;  // not owned
+    uint64_t orderOfArrival_ = 0;
     bool running_ = false;
     bool paused_ = false;
+    std::string name_;
     DrawHook drawHook_;
 };
 

@@ -193,6 +193,12 @@ void Sprite::setFlippedY(bool flipped)
     localQuadStale_ = true;
 }
 
+void Sprite::setContentSize(const Size& size)
+{
+    Node::setContentSize(size);
+    localQuadStale_ = true;
+}
+
 void Sprite::getLocalQuad(Vertex (&quad)[4]) const
 {
     const Size& content = getContentSize();
@@ -263,17 +269,25 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
 {
     const uint8_t alpha = getVisitOpacity();
     if (texture_ && alpha > 0 && rect_.size.width > 0.0F && rect_.size.height > 0.0F) {
-        if (localQuadStale_ || !(getContentSize() == localQuadContent_)) {
-            getLocalQuad(localQuad_);
-            localQuadContent_ = getContentSize();
+        if (localQuadStale_) {
+            Vertex local[4];
+            getLocalQuad(local);
+            localX0_ = local[0].position.x;
+            localY0_ = local[0].position.y;
+            localX1_ = local[3].position.x;
+            localY1_ = local[3].position.y;
+            for (int i = 0; i < 4; ++i) {
+                localU_[i] = local[i].u;
+                localV_[i] = local[i].v;
+            }
             localQuadStale_ = false;
         }
         const Rgba color = vertexColor(getVisitColor(), alpha, blend_);
-        const auto corner = [&](const Vertex& local) {
-            return Vertex{nodeToWorld.apply(local.position), color, local.u, local.v};
+        const auto corner = [&](float x, float y, int i) {
+            return Vertex{nodeToWorld.apply(Vec2(x, y)), color, localU_[i], localV_[i]};
         };
-        const Vertex quad[4] = {corner(localQuad_[0]), corner(localQuad_[1]), corner(localQuad_[2]),
-                                corner(localQuad_[3])};
+        const Vertex quad[4] = {corner(localX0_, localY0_, 0), corner(localX1_, localY0_, 1),
+                                corner(localX0_, localY1_, 2), corner(localX1_, localY1_, 3)};
         list.addQuad(texture_.get(), blend_, quad);
     }
     if (getDrawHook()) {

@@ -69,6 +69,8 @@ public:
     void getLocalQuad(Vertex (&quad)[4]) const;
 
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
+    // The picture is centred in the content: a new size moves the quad.
+    void setContentSize(const Size& size) override;
 
 private:
     void showPicture(const Ref<Texture>& texture, const Rect& rect, bool rotated, const Vec2& offset,
@@ -83,9 +85,14 @@ private:
     bool flippedY_ = false;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     // getLocalQuad's answer, kept for the visits to come while the picture, the flips and the
-    // content size it was worked out for stay the same.
-    Vertex localQuad_[4];
-    Size localQuadContent_;
+    // content size stay the same: the corners' extent (bl, br, tl, tr span x0..x1 and y0..y1)
+    // and each corner's texture coordinates, in as few bytes as a visit can read.
+    float localX0_ = 0.0F;
+    float localY0_ = 0.0F;
+    float localX1_ = 0.0F;
+    float localY1_ = 0.0F;
+    float localU_[4] = {};
+    float localV_[4] = {};
     bool localQuadStale_ = true;
 };
 
