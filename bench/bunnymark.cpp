@@ -12,15 +12,18 @@
 //       thread of the process, so the OpenGL rasteriser's too), three interleaved rounds
 //   bunnymark --find-max [--renderer software|opengl] [--clock wall|cpu] [--trials T] [--frames F]
 //       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct;
-//       --clock cpu bisects on processor time a frame, which a busy machine disturbs far less.
+//       --clock cpu times processor time a frame, which a busy machine disturbs far less.
 //       Each path keeps a bracket on its largest N (doubling from 1000, then halving to 1 %).
-//       Every count a bracket asks for is measured for all paths together: T rounds (5), each
-//       running every path once for F frames (40) after a warm-up, in an order that turns by
-//       one path a round; a path's figure at that count is the median of its T runs, and that
-//       median moves its bracket. So the paths are always measured at the same counts, in the
-//       same minutes, alike, and a run that a noisy neighbour slows moves no median. The line
-//       after the ratio compares the median frame costs at the best direct path's largest N.
-//       Each count's medians go to standard error as they come.
+//       Every count a bracket asks for is measured for all paths together: in each of T trials
+//       (3) all paths are set up side by side and draw in turns, one frame of each a turn (the
+//       order turning by one path a turn), F turns (40) after a warm-up, each frame timed on
+//       its own; a path's figure at that count is the median of its frames, and that median
+//       moves its bracket. So the paths are always measured at the same counts, frame beside
+//       frame, on the same scene, and a burst of a noisy neighbour moves no median. The line
+//       after the ratio compares frame costs instead of counts: at each count where the best
+//       direct path's median lies within a quarter of the budget, its median over Keel's; the
+//       median of those ratios (finer than the counts' 1 % steps, and steadier). Each count's
+//       medians go to standard error as they come.
 //   bunnymark --count keel|direct_geometry|direct_copy N [--renderer software|opengl]
 //       20 frames at N sprites after a warm-up, the only ones that callgrind counts when run as
 //       valgrind --tool=callgrind --collect-atstart=no bunnymark --count ...: instructions a
@@ -42,6 +45,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <valgrind/callgrind.h>
 
 #include "AppDelegate.h"
@@ -65,8 +69,8 @@ constexpr int COUNTED_FRAMES = 20;
 std::string g_renderer = "software";
 std::string g_keelPath;   // empty: the renderer's own choice; "copies" or "geometry" to force one
 bool g_cpuClock = false;  // --clock cpu
-int g_trials = 5;         // --trials: find-max runs of every path at each count
-int g_trialFrames = 40;   // --frames: frames timed in each of those runs
+int g_trials = 3;         // --trials: find-max trials of every path at each count
+int g_trialFrames = 40;   // --frames: frames of each path timed in each of those trials
 
 // A 128 × 32 sheet of four 32 × 32 discs with soft (alpha) edges, one colour each.
 keel::Image makeSheet()
@@ -469,31 +473,61 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-constexpr int WARM_UP = 10;  // frames before the timed ones of each find-max run
+constexpr int WARM_UP = 10;  // turns before the timed ones of each find-max trial
 
-// Every path at one count: `trials` rounds, each of which runs every path once, in an order
-// that turns by one path a round (so no path always runs first or straight after the same
-// other); the median frame cost of each path over its runs. All paths thus meet the machine's
-// load at the same time and alike, and one run slowed by a neighbour does not move a median.
+// Milliseconds on the clock the search runs on: the wall's, or the processor time of the whole
+// process (every thread, so the OpenGL rasteriser's too).
+double clockMs()
+{
+    if (!g_cpuClock) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Every path at one count: in each of `trials` trials all paths are set up side by side, each
+// in its own window, and draw their frames in turns, one frame of each path a turn in an order
+// that turns by one path a turn, every frame timed on its own; a path's figure is the median of
+// all its frames. The paths draw the same scene frame for frame, and each of a path's frames
+// has the others' just before and after it, so a neighbour's burst or a change of the
+// processor's clock weighs on all alike, and the median leaves out the frames it hit hardest.
 std::vector<double> medianCosts(const std::vector<Search>& searches, int n)
 {
     const size_t count = searches.size();
     std::vector<std::vector<double>> costs(count);
     for (int trial = 0; trial < g_trials; ++trial) {
-        for (size_t k = 0; k < count; ++k) {
-            const size_t index = (k + static_cast<size_t>(trial)) % count;
-            std::unique_ptr<Path> path = makePath(searches[index].name);
-            const FrameCost cost = measure(*path, n, g_trialFrames, WARM_UP);
-            const double ms = g_cpuClock ? cost.cpuMs : cost.wallMs;
-            if (ms >= 0.0) {
-                costs[index].push_back(ms);
+        std::vector<std::unique_ptr<Path>> paths;
+        std::vector<bool> ready;
+        for (const Search& search : searches) {
+            paths.push_back(makePath(search.name));
+            ready.push_back(paths.back()->setUp(n));
+        }
+        for (int turn = 0; turn < WARM_UP + g_trialFrames; ++turn) {
+            for (size_t k = 0; k < count; ++k) {
+                const size_t index = (k + static_cast<size_t>(turn)) % count;
+                if (!ready[index]) {
+                    continue;
+                }
+                const double start = clockMs();
+                paths[index]->frame();
+                const double cost = clockMs() - start;
+                if (turn >= WARM_UP) {
+                    costs[index].push_back(cost);
+                }
+            }
+        }
+        for (size_t k = count; k-- > 0;) {
+            if (ready[k]) {
+                paths[k]->tearDown();
             }
         }
     }
     std::vector<double> medians;
     medians.reserve(count);
-    for (const std::vector<double>& runs : costs) {
-        medians.push_back(median(runs));
+    for (const std::vector<double>& frames : costs) {
+        medians.push_back(median(frames));
     }
     return medians;
 }
@@ -649,19 +683,26 @@ int main(int argc, char** argv)
         const size_t reference = geometry > copies ? 1 : 2;
         const int best = searches[reference].low;
         std::printf(
-            "renderer %s: largest N within %.1f ms a frame (%s clock, median of %d runs of %d frames a "
+            "renderer %s: largest N within %.1f ms a frame (%s clock, median of the frames of %d trials of %d turns a "
             "count; %s before, %s after)\n",
             g_renderer.c_str(), BUDGET_MS, g_cpuClock ? "processor" : "wall", g_trials, g_trialFrames,
             loadBefore.c_str(), loadAverage().c_str());
         std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
                     geometry, copies);
         std::printf("  keel / best direct   %.2f\n", best > 0 ? static_cast<double>(keel) / best : 0.0);
-        // The same comparison by frame cost at the best direct path's own largest count.
+        // The same comparison by frame cost: at each count near the budget (the best direct
+        // path's median within a quarter of it), that path's median over Keel's, both taken in
+        // the same rounds; the median of those ratios.
+        std::vector<double> ratios;
         for (const CountCosts& at : measured) {
-            if (at.n == best && at.medianMs[0] > 0.0) {
-                std::printf("  at N=%d: best direct %.2f ms, keel %.2f ms a frame, best direct / keel %.3f\n", best,
-                            at.medianMs[reference], at.medianMs[0], at.medianMs[reference] / at.medianMs[0]);
+            const double direct = at.medianMs[reference];
+            if (at.medianMs[0] > 0.0 && direct >= 0.75 * BUDGET_MS && direct <= 1.25 * BUDGET_MS) {
+                ratios.push_back(direct / at.medianMs[0]);
             }
+        }
+        if (!ratios.empty()) {
+            std::printf("  frame cost, best direct / keel   %.3f (median over the %zu counts near the budget)\n",
+                        median(ratios), ratios.size());
         }
         return 0;
     }
