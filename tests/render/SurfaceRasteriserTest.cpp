@@ -1,9 +1,9 @@
 // The software renderer draws textured triangles (turned sprites, turned sheet frames, cut big
-// pictures) straight into its target surface, and the pixels are SDL's own: every scene here is
-// drawn once by SDL's rasteriser (the renderer not told its surface) and once by ours, into targets
-// of each 32-bit layout a window or a capture has, over a background whose every pixel differs,
-// and the bytes must be the same. Where ours cannot match SDL (a render-texture target, a scale,
-// a viewport offset), SDL keeps drawing.
+// pictures) and particles' scaled copies straight into its target surface, and the pixels are
+// SDL's own: every scene here is drawn once by SDL (the renderer not told its surface) and once
+// by Keel, into targets of each 32-bit layout a window or a capture has, over a background whose
+// every pixel differs, and the bytes must be the same. Where Keel cannot match SDL (a
+// render-texture target, a scale, a viewport offset, a copy over an edge), SDL keeps drawing.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +161,7 @@ std::vector<Scene> scenes()
 
 struct Drawn {
     std::vector<uint8_t> pixels;
-    size_t rasterised = 0;
+    size_t drawnDirectly = 0;
 };
 
 // The scene drawn into a fresh target of the layout over a background of distinct pixels (the
@@ -184,7 +184,7 @@ Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser)
             renderer.setTargetSurface(surface);
         }
         renderer.submit(list, 1.0F, static_cast<float>(SIZE));
-        drawn.rasterised = renderer.getLastDrawnDirectly();
+        drawn.drawnDirectly = renderer.getLastDrawnDirectly();
     }
     SDL_RenderFlush(sdl);
     const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
@@ -221,8 +221,8 @@ TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
         const char* layout = SDL_GetPixelFormatName(format);
         const Drawn sdl = draw(list, format, false);
         const Drawn ours = draw(list, format, true);
-        EXPECT_EQ(sdl.rasterised, 0U) << layout;
-        EXPECT_GT(ours.rasterised, 0U) << layout;
+        EXPECT_EQ(sdl.drawnDirectly, 0U) << layout;
+        EXPECT_GT(ours.drawnDirectly, 0U) << layout;
         EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
     }
 }
@@ -296,11 +296,11 @@ TEST_P(SurfaceRasteriserParticleTest, CopiesSdlsOwnPixelsIntoTheLayoutsSdlScales
         const char* layout = SDL_GetPixelFormatName(format);
         const Drawn sdl = draw(list, format, false);
         const Drawn ours = draw(list, format, true);
-        EXPECT_GT(ours.rasterised, 0U) << layout;
+        EXPECT_GT(ours.drawnDirectly, 0U) << layout;
         EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
     }
     // Into RGBA32 (a capture's) SDL scales through its generic blit, which steps otherwise.
-    EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGBA32, true).rasterised, 0U);
+    EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGBA32, true).drawnDirectly, 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, SurfaceRasteriserParticleTest, testing::ValuesIn(particleScenes()),
@@ -323,7 +323,7 @@ Drawn drawPrepared(const DrawList& list, const std::function<SDL_Texture*(SDL_Re
             renderer.setTargetSurface(surface);
         }
         renderer.submit(list, 1.0F, static_cast<float>(SIZE));
-        drawn.rasterised = renderer.getLastDrawnDirectly();
+        drawn.drawnDirectly = renderer.getLastDrawnDirectly();
     }
     if (target != nullptr) {
         SDL_SetRenderTarget(sdl, nullptr);
@@ -374,13 +374,13 @@ TEST(SdlRendererTest, SdlKeepsDrawingTrianglesWherePixelsDoNotMapOneToOneOntoThe
     for (const Case& c : cases) {
         const Drawn sdl = drawPrepared(list, c.prepare, false);
         const Drawn ours = drawPrepared(list, c.prepare, true);
-        EXPECT_EQ(ours.rasterised, 0U) << c.name;
+        EXPECT_EQ(ours.drawnDirectly, 0U) << c.name;
         EXPECT_TRUE(sdl.pixels == ours.pixels) << c.name << ": " << firstDifference(sdl.pixels, ours.pixels);
     }
     // The same renderer untouched draws them itself.
     const Drawn plain = drawPrepared(
         list, [](SDL_Renderer*) { return static_cast<SDL_Texture*>(nullptr); }, true);
-    EXPECT_EQ(plain.rasterised, 2U);
+    EXPECT_EQ(plain.drawnDirectly, 2U);
 }
 
 // A window's software renderer (SDL's dummy video driver) draws into the window's surface: the
@@ -403,11 +403,11 @@ TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSu
         addTurned(list, texture, Vec2(static_cast<float>(side) - 20.0F, 40), Vec2(60, 50), 150, WHITE);
         SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
         SDL_RenderClear(sdl);
-        size_t rasterised = 0;
+        size_t drawnDirectly = 0;
         {
             SdlRenderer renderer(sdl, false);
             renderer.submit(list, 1.0F, static_cast<float>(side));
-            rasterised = renderer.getLastDrawnDirectly();
+            drawnDirectly = renderer.getLastDrawnDirectly();
         }
         std::vector<uint8_t> shown(static_cast<size_t>(side) * static_cast<size_t>(side) * 4U);
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4);
@@ -426,7 +426,7 @@ TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSu
         SDL_DestroyRenderer(alone);
         SDL_FreeSurface(surface);
 
-        EXPECT_EQ(rasterised, 4U) << side;
+        EXPECT_EQ(drawnDirectly, 4U) << side;
         EXPECT_TRUE(shown == expected) << side;
     }
     SDL_DestroyRenderer(sdl);

@@ -739,7 +739,12 @@ bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* textur
     int textureWidth = 0;
     int textureHeight = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
-    // The edges are whole pixels already, as SDL takes them.
+    // The edges are whole pixels already, as SDL takes them; a copy far off any screen is SDL's.
+    constexpr float REACH = 1e6F;
+    if (!(std::fabs(dst.x) < REACH && std::fabs(dst.y) < REACH && std::fabs(dst.w) < REACH &&
+          std::fabs(dst.h) < REACH)) {
+        return false;
+    }
     const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                       static_cast<int>(dst.h)};
     SDL_ScaleMode sampling = SDL_ScaleModeLinear;
