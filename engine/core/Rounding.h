@@ -10,7 +10,9 @@
 
 namespace keel {
 
-// std::round(value), to the bit (the sign of a zero result included).
+// std::round(value), to the bit (the sign of a zero result included). Without a branch on the
+// value's fraction: positions of moving sprites have fractions at random, and a branch on them
+// would be mispredicted every other time.
 inline float roundNearest(float value)
 {
     constexpr float WHOLE_FROM = 8388608.0F;  // 2^23: every float from here on is whole
@@ -18,14 +20,12 @@ inline float roundNearest(float value)
         return value;  // whole already, infinite or NaN
     }
     // Truncated towards zero; the part cut off is exact in float.
-    auto whole = static_cast<float>(static_cast<int32_t>(value));
-    if (std::fabs(value - whole) >= 0.5F) {
-        whole += value < 0.0F ? -1.0F : 1.0F;
-    }
-    return std::copysign(whole, value);
+    const auto whole = static_cast<float>(static_cast<int32_t>(value));
+    const auto away = static_cast<float>(std::fabs(value - whole) >= 0.5F);
+    return std::copysign(whole + std::copysign(away, value), value);
 }
 
-// std::lround(value).
+// std::lround(value), likewise without a branch on the fraction.
 inline long lroundNearest(float value)
 {
     constexpr float INLINE_BELOW = 1073741824.0F;  // 2^30: in range of the 32-bit truncation
@@ -34,13 +34,7 @@ inline long lroundNearest(float value)
     }
     const int32_t whole = static_cast<int32_t>(value);
     const float rest = value - static_cast<float>(whole);
-    if (rest >= 0.5F) {
-        return static_cast<long>(whole) + 1;
-    }
-    if (rest <= -0.5F) {
-        return static_cast<long>(whole) - 1;
-    }
-    return whole;
+    return static_cast<long>(whole) + static_cast<long>(rest >= 0.5F) - static_cast<long>(rest <= -0.5F);
 }
 
 }  // namespace keel
