@@ -352,22 +352,27 @@ Rgb Node::getDisplayedColor() const
 
 // --- transforms ----------------------------------------------------------------------------
 
+AffineTransform Node::makeNodeToParent() const
+{
+    const Vec2 anchor = getAnchorPointInPoints();
+    const Vec2 origin = positionAtCorner_ ? position_ + anchor : position_;
+    AffineTransform t = AffineTransform::translation(origin.x, origin.y);
+    if (rotation_ != 0.0F) {
+        t = t * AffineTransform::rotationClockwise(rotation_);
+    }
+    if (scaleX_ != 1.0F || scaleY_ != 1.0F) {
+        t = t * AffineTransform::scaling(scaleX_, scaleY_);
+    }
+    if (anchor.x != 0.0F || anchor.y != 0.0F) {
+        t = t * AffineTransform::translation(-anchor.x, -anchor.y);
+    }
+    return t;
+}
+
 const AffineTransform& Node::getNodeToParentTransform() const
 {
     if (transformDirty_) {
-        const Vec2 anchor = getAnchorPointInPoints();
-        const Vec2 origin = positionAtCorner_ ? position_ + anchor : position_;
-        AffineTransform t = AffineTransform::translation(origin.x, origin.y);
-        if (rotation_ != 0.0F) {
-            t = t * AffineTransform::rotationClockwise(rotation_);
-        }
-        if (scaleX_ != 1.0F || scaleY_ != 1.0F) {
-            t = t * AffineTransform::scaling(scaleX_, scaleY_);
-        }
-        if (anchor.x != 0.0F || anchor.y != 0.0F) {
-            t = t * AffineTransform::translation(-anchor.x, -anchor.y);
-        }
-        nodeToParent_ = t;
+        nodeToParent_ = makeNodeToParent();
         transformDirty_ = false;
     }
     return nodeToParent_;
@@ -582,7 +587,17 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t p
     if (!visible_) {
         return;
     }
-    const AffineTransform world = parentToWorld * getNodeToParentTransform();
+    // A transform just made is used as it is, not read back from the node: a wide load of
+    // fields just stored one by one would wait for the stores to land.
+    AffineTransform local;
+    if (transformDirty_) {
+        local = makeNodeToParent();
+        nodeToParent_ = local;
+        transformDirty_ = false;
+    } else {
+        local = nodeToParent_;
+    }
+    const AffineTransform world = parentToWorld * local;
     // Under a full parent the products are the node's own: taken as they are, without the
     // divisions, on every visit.
     visitOpacity_ = parentOpacity == 255 ? opacity_ : multiplyOpacity(opacity_, parentOpacity);

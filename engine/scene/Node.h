@@ -198,6 +198,8 @@ protected:
     void markTransformDirty();
 
 private:
+    // The node-to-parent transform worked out from the position, anchor, scale and rotation.
+    AffineTransform makeNodeToParent() const;
     friend class Scene;
     void insertChild(Node* child, int localZOrder);
     bool isAncestorOrSelf(const Node* node) const;
