@@ -165,8 +165,11 @@ struct Drawn {
 };
 
 // The scene drawn into a fresh target of the layout over a background of distinct pixels (the
-// unused byte of a layout without alpha set too, which SDL's rasteriser clears where it draws).
-Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser)
+// unused byte of a layout without alpha set too, which SDL's rasteriser clears where it draws),
+// through a renderer set up as `prepare` leaves it: where it returns a render texture, into that,
+// shown on the target afterwards.
+Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser,
+           const std::function<SDL_Texture*(SDL_Renderer*)>& prepare = nullptr)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
     for (int y = 0; y < SIZE; ++y) {
@@ -177,6 +180,11 @@ Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser)
         }
     }
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_Texture* target = prepare ? prepare(sdl) : nullptr;
+    if (target != nullptr) {
+        SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
+        SDL_RenderClear(sdl);
+    }
     Drawn drawn;
     {
         SdlRenderer renderer(sdl, false);
@@ -185,6 +193,12 @@ Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser)
         }
         renderer.submit(list, 1.0F, static_cast<float>(SIZE));
         drawn.drawnDirectly = renderer.getLastDrawnDirectly();
+    }
+    if (target != nullptr) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl, target, nullptr, nullptr);
+        SDL_DestroyTexture(target);
     }
     SDL_RenderFlush(sdl);
     const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
@@ -306,41 +320,6 @@ TEST_P(SurfaceRasteriserParticleTest, CopiesSdlsOwnPixelsIntoTheLayoutsSdlScales
 INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, SurfaceRasteriserParticleTest, testing::ValuesIn(particleScenes()),
                          [](const testing::TestParamInfo<Scene>& scene) { return std::string(scene.param.name); });
 
-// Drawn through a renderer set up as `prepare` leaves it, into its target surface or a render
-// texture: which triangles ours drew and what the target shows afterwards.
-Drawn drawPrepared(const DrawList& list, const std::function<SDL_Texture*(SDL_Renderer*)>& prepare, bool ownRasteriser)
-{
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
-    SDL_RenderClear(sdl);
-    SDL_Texture* target = prepare(sdl);
-    SDL_RenderClear(sdl);
-    Drawn drawn;
-    {
-        SdlRenderer renderer(sdl, false);
-        if (ownRasteriser) {
-            renderer.setTargetSurface(surface);
-        }
-        renderer.submit(list, 1.0F, static_cast<float>(SIZE));
-        drawn.drawnDirectly = renderer.getLastDrawnDirectly();
-    }
-    if (target != nullptr) {
-        SDL_SetRenderTarget(sdl, nullptr);
-        SDL_RenderSetViewport(sdl, nullptr);
-        SDL_RenderSetScale(sdl, 1.0F, 1.0F);
-        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(sdl, target, nullptr, nullptr);
-        SDL_DestroyTexture(target);
-    }
-    SDL_RenderFlush(sdl);
-    const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
-    drawn.pixels.assign(bytes, bytes + static_cast<size_t>(surface->pitch) * SIZE);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    return drawn;
-}
-
 // A render texture, a render scale or a viewport offset moves where pixels land; SDL keeps
 // drawing those triangles, and the picture is the one SDL alone draws.
 TEST(SdlRendererTest, SdlKeepsDrawingTrianglesWherePixelsDoNotMapOneToOneOntoTheSurface)
@@ -372,15 +351,13 @@ TEST(SdlRendererTest, SdlKeepsDrawingTrianglesWherePixelsDoNotMapOneToOneOntoThe
          }},
     };
     for (const Case& c : cases) {
-        const Drawn sdl = drawPrepared(list, c.prepare, false);
-        const Drawn ours = drawPrepared(list, c.prepare, true);
+        const Drawn sdl = draw(list, SDL_PIXELFORMAT_RGB888, false, c.prepare);
+        const Drawn ours = draw(list, SDL_PIXELFORMAT_RGB888, true, c.prepare);
         EXPECT_EQ(ours.drawnDirectly, 0U) << c.name;
         EXPECT_TRUE(sdl.pixels == ours.pixels) << c.name << ": " << firstDifference(sdl.pixels, ours.pixels);
     }
     // The same renderer untouched draws them itself.
-    const Drawn plain = drawPrepared(
-        list, [](SDL_Renderer*) { return static_cast<SDL_Texture*>(nullptr); }, true);
-    EXPECT_EQ(plain.drawnDirectly, 2U);
+    EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGB888, true).drawnDirectly, 2U);
 }
 
 // A window's software renderer (SDL's dummy video driver) draws into the window's surface: the
