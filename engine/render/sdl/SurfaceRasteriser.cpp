@@ -15,6 +15,8 @@ constexpr int64_t FIXED_ONE = 2;
 // Past this many pixels from the origin SDL's 32-bit edge arithmetic could overflow; such calls
 // are left to SDL.
 constexpr float POSITION_LIMIT = 4096.0F;
+// How many rows ahead the target's pixels are asked for.
+constexpr int PREFETCH_ROWS = 4;
 
 struct Point {
     int64_t x = 0;
@@ -370,6 +372,12 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRaster
             }
             auto* row =
                 reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(box.y + y) * target->pitch) + box.x + first;
+            if (y + PREFETCH_ROWS < box.h) {
+                // The target's rows lie far apart: ask for a later row's run ahead of time.
+                const uint8_t* ahead = reinterpret_cast<const uint8_t*>(row) + PREFETCH_ROWS * target->pitch;
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + (last - first) * 4, 1);
+            }
             drawSpan<MODE, UNIFORM>(row, last - first + 1, walk, colors, shared);
         }
         for (int e = 0; e < 3; ++e) {
