@@ -360,6 +360,37 @@ TEST(SdlRendererTest, SdlKeepsDrawingTrianglesWherePixelsDoNotMapOneToOneOntoThe
     EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGB888, true).drawnDirectly, 2U);
 }
 
+// A triangle whose corners all lie on the texture's right edge (u = 1) shows its last column:
+// SDL's rasteriser reads one texel past each row there (the next row's first, past the end on
+// the last row); ours keeps to the texture.
+TEST(SdlRendererTest, ATriangleAlongTheTexturesFarEdgeShowsItsLastColumn)
+{
+    Image image;
+    image.width = 8;
+    image.height = 8;
+    image.rgba.resize(8U * 8U * 4U);
+    for (size_t i = 0; i < 64; ++i) {
+        const bool last = i % 8 == 7;
+        const uint8_t texel[4] = {static_cast<uint8_t>(last ? 255 : 0), static_cast<uint8_t>(last ? 0 : 255), 0, 255};
+        std::memcpy(&image.rgba[i * 4], texel, 4);
+    }
+    Ref<Texture> texture = Texture::create(image, "edge");
+    const Vertex corners[3] = {{{10, 12}, WHITE, 1, 0}, {{60, 17}, WHITE, 1, 1}, {{23, 70}, WHITE, 1, 0.5F}};
+    const uint16_t indices[3] = {0, 1, 2};
+    DrawList list;
+    list.addTriangles(texture, BlendFunc::alphaPremultiplied(), corners, 3, indices, 3);
+    const Drawn drawn = draw(list, SDL_PIXELFORMAT_RGBA32, true);
+    EXPECT_EQ(drawn.drawnDirectly, 1U);
+    size_t red = 0;
+    size_t green = 0;
+    for (size_t i = 0; i + 3 < drawn.pixels.size(); i += 4) {
+        red += drawn.pixels[i] == 255 && drawn.pixels[i + 1] == 0 && drawn.pixels[i + 3] == 255 ? 1 : 0;
+        green += drawn.pixels[i] == 0 && drawn.pixels[i + 1] == 255 && drawn.pixels[i + 3] == 255 ? 1 : 0;
+    }
+    EXPECT_GT(red, 500U);
+    EXPECT_EQ(green, 0U);
+}
+
 // A window's software renderer (SDL's dummy video driver) draws into the window's surface: the
 // turned sprite is drawn there by ours, as SDL draws it, and again into the surface the window
 // has after it is resized.
