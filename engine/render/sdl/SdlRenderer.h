@@ -4,7 +4,9 @@
 // copy (or fill) per quad, and so are turned quads whose turn is decoration (particles, see
 // DrawList::Batch::uprightQuads), drawn upright at their size; in a batch of plain quads mixed
 // with turned ones, each run of plain quads is copied and each run of the rest rasterised, in
-// order. Design units map to pixels by a scale, y up → y down.
+// order. On the software renderer, textured triangles and particles' scaled copies go straight
+// into the target surface where it can be reached (SurfaceRasteriser, SDL's own pixels, see
+// setTargetSurface). Design units map to pixels by a scale, y up → y down.
 //
 // Textures are uploaded on first use. A renderer that adopts textures keeps its copy in the
 // Texture (setRendererHandle) for later frames and releases every copy when it is destroyed
