@@ -10,20 +10,26 @@
 //   bunnymark --compare N [--renderer software|opengl] [--keel-path copies|geometry]
 //       milliseconds a frame of each path at N sprites, wall clock and processor time (every
 //       thread of the process, so the OpenGL rasteriser's too), three interleaved rounds
-//   bunnymark --find-max [--renderer software|opengl] [--clock wall|cpu] [--trials T] [--frames F]
+//   bunnymark --find-max [--renderer software|opengl] [--clock wall|cpu] [--turns frames|runs]
+//                        [--trials T] [--frames F]
 //       the largest N that each path draws within 16.7 ms a frame, and Keel / best direct;
 //       --clock cpu times processor time a frame, which a busy machine disturbs far less.
 //       Each path keeps a bracket on its largest N (doubling from 1000, then halving to 1 %).
-//       Every count a bracket asks for is measured for all paths together: in each of T trials
-//       (3) all paths are set up side by side and draw in turns, one frame of each a turn (the
-//       order turning by one path a turn), F turns (40) after a warm-up, each frame timed on
-//       its own; a path's figure at that count is the median of its frames, and that median
-//       moves its bracket. So the paths are always measured at the same counts, frame beside
-//       frame, on the same scene, and a burst of a noisy neighbour moves no median. The line
-//       after the ratio compares frame costs instead of counts: at each count where the best
-//       direct path's median lies within a quarter of the budget, its median over Keel's; the
-//       median of those ratios (finer than the counts' 1 % steps, and steadier). Each count's
-//       medians go to standard error as they come.
+//       Every count a bracket asks for is measured for all paths together, and each path's
+//       median there moves its bracket, so the paths are always measured at the same counts,
+//       in the same seconds, and a burst of a noisy neighbour moves no median:
+//       --turns frames (software's default): in each of T trials (3) all paths are set up side
+//         by side and draw in turns, one frame of each a turn (the order turning by one path a
+//         turn), F turns (40) after a warm-up, each frame timed on its own; a path's figure is
+//         the median of its frames. The paths draw the same scene frame for frame.
+//       --turns runs (OpenGL's default): in each of T trials (5) every path in turn is set up
+//         alone and draws F frames timed together after a warm-up; a path's figure is the
+//         median of its runs' mean frames. OpenGL's rasteriser works on a frame in threads of
+//         its own, so a frame's cost shows only in a run of them.
+//       The line after the ratio compares frame costs instead of counts: at each count where
+//       the best direct path's median lies within a quarter of the budget, its median over
+//       Keel's; the median of those ratios (finer than the counts' 1 % steps, and steadier).
+//       Each count's medians go to standard error as they come.
 //   bunnymark --count keel|direct_geometry|direct_copy N [--renderer software|opengl]
 //       20 frames at N sprites after a warm-up, the only ones that callgrind counts when run as
 //       valgrind --tool=callgrind --collect-atstart=no bunnymark --count ...: instructions a
@@ -67,10 +73,11 @@ constexpr double BUDGET_MS = 1000.0 / 60.0;
 constexpr int COUNTED_FRAMES = 20;
 
 std::string g_renderer = "software";
-std::string g_keelPath;   // empty: the renderer's own choice; "copies" or "geometry" to force one
-bool g_cpuClock = false;  // --clock cpu
-int g_trials = 3;         // --trials: find-max trials of every path at each count
-int g_trialFrames = 40;   // --frames: frames of each path timed in each of those trials
+std::string g_keelPath;      // empty: the renderer's own choice; "copies" or "geometry" to force one
+bool g_cpuClock = false;     // --clock cpu
+int g_trials = 0;            // --trials: find-max trials of every path at each count (0: 3 or 5)
+bool g_turnsOfRuns = false;  // --turns runs: paths take turns a run at a time, not a frame
+int g_trialFrames = 40;      // --frames: frames of each path timed in each of those trials
 
 // A 128 × 32 sheet of four 32 × 32 discs with soft (alpha) edges, one colour each.
 keel::Image makeSheet()
@@ -473,7 +480,7 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-constexpr int WARM_UP = 10;  // turns before the timed ones of each find-max trial
+constexpr int WARM_UP = 10;  // frames of each path before the timed ones of each find-max trial
 
 // Milliseconds on the clock the search runs on: the wall's, or the processor time of the whole
 // process (every thread, so the OpenGL rasteriser's too).
@@ -493,7 +500,7 @@ double clockMs()
 // all its frames. The paths draw the same scene frame for frame, and each of a path's frames
 // has the others' just before and after it, so a neighbour's burst or a change of the
 // processor's clock weighs on all alike, and the median leaves out the frames it hit hardest.
-std::vector<double> medianCosts(const std::vector<Search>& searches, int n)
+std::vector<double> medianFrameCosts(const std::vector<Search>& searches, int n)
 {
     const size_t count = searches.size();
     std::vector<std::vector<double>> costs(count);
@@ -530,6 +537,40 @@ std::vector<double> medianCosts(const std::vector<Search>& searches, int n)
         medians.push_back(median(frames));
     }
     return medians;
+}
+
+// The same in runs: in each trial every path in turn (the order turning by one path a trial)
+// is set up alone and draws a warm-up and then F frames timed together; a path's figure is the
+// median of its runs' mean frames. For OpenGL, whose rasteriser works on a frame in threads of
+// its own after the call that hands it over, a frame's cost shows only in a run of them: frames
+// of windows drawn in turns would each wait for the other's, which no program drawing one
+// window does.
+std::vector<double> medianRunCosts(const std::vector<Search>& searches, int n)
+{
+    const size_t count = searches.size();
+    std::vector<std::vector<double>> costs(count);
+    for (int trial = 0; trial < g_trials; ++trial) {
+        for (size_t k = 0; k < count; ++k) {
+            const size_t index = (k + static_cast<size_t>(trial)) % count;
+            std::unique_ptr<Path> path = makePath(searches[index].name);
+            const FrameCost cost = measure(*path, n, g_trialFrames, WARM_UP);
+            const double ms = g_cpuClock ? cost.cpuMs : cost.wallMs;
+            if (ms >= 0.0) {
+                costs[index].push_back(ms);
+            }
+        }
+    }
+    std::vector<double> medians;
+    medians.reserve(count);
+    for (const std::vector<double>& runs : costs) {
+        medians.push_back(median(runs));
+    }
+    return medians;
+}
+
+std::vector<double> medianCosts(const std::vector<Search>& searches, int n)
+{
+    return g_turnsOfRuns ? medianRunCosts(searches, n) : medianFrameCosts(searches, n);
 }
 
 struct CountCosts {
@@ -613,6 +654,7 @@ int main(int argc, char** argv)
     std::string countPath;
     int countN = 0;
     std::vector<char*> rest;
+    bool turnsGiven = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--find-max") == 0) {
             findMaxMode = true;
@@ -627,6 +669,9 @@ int main(int argc, char** argv)
             g_renderer = argv[++i];
         } else if (std::strcmp(argv[i], "--clock") == 0 && i + 1 < argc) {
             g_cpuClock = std::strcmp(argv[++i], "cpu") == 0;
+        } else if (std::strcmp(argv[i], "--turns") == 0 && i + 1 < argc) {
+            g_turnsOfRuns = std::strcmp(argv[++i], "runs") == 0;
+            turnsGiven = true;
         } else if (std::strcmp(argv[i], "--trials") == 0 && i + 1 < argc) {
             g_trials = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -634,6 +679,12 @@ int main(int argc, char** argv)
         } else {
             rest.push_back(argv[i]);
         }
+    }
+    if (!turnsGiven) {
+        g_turnsOfRuns = g_renderer != "software";
+    }
+    if (g_trials == 0) {
+        g_trials = g_turnsOfRuns ? 5 : 3;
     }
     if (g_renderer == "software") {
         // Off-screen: no display needed, the window's surface in memory, shown as it is: left to
@@ -683,9 +734,10 @@ int main(int argc, char** argv)
         const size_t reference = geometry > copies ? 1 : 2;
         const int best = searches[reference].low;
         std::printf(
-            "renderer %s: largest N within %.1f ms a frame (%s clock, median of the frames of %d trials of %d turns a "
-            "count; %s before, %s after)\n",
-            g_renderer.c_str(), BUDGET_MS, g_cpuClock ? "processor" : "wall", g_trials, g_trialFrames,
+            "renderer %s: largest N within %.1f ms a frame (%s clock; the median of %s of %d trials of %d frames a "
+            "path a count; %s before, %s after)\n",
+            g_renderer.c_str(), BUDGET_MS, g_cpuClock ? "processor" : "wall",
+            g_turnsOfRuns ? "the runs, in turns," : "the frames, drawn in turns,", g_trials, g_trialFrames,
             loadBefore.c_str(), loadAverage().c_str());
         std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
                     geometry, copies);
