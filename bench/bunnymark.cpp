@@ -26,9 +26,12 @@
 //         alone and draws F frames timed together after a warm-up; a path's figure is the
 //         median of its runs' mean frames. OpenGL's rasteriser works on a frame in threads of
 //         its own, so a frame's cost shows only in a run of them.
-//       The line after the ratio compares frame costs instead of counts: at each count where
-//       the best direct path's median lies within a quarter of the budget, its median over
-//       Keel's; the median of those ratios (finer than the counts' 1 % steps, and steadier).
+//       The ratio of the largest counts moves in the counts' 1 % steps, and as the searches
+//       share their counts, both brackets close on the same count when the machine drifts
+//       between counts by more than the gap between the paths: it leans towards 1. The line
+//       after it compares frame rates instead, the measure of record: at each count where the
+//       best direct path's median lies within a quarter of the budget, that median over
+//       Keel's, both taken in the same turns; the median of those ratios.
 //       Each count's medians go to standard error as they come.
 //   bunnymark --count keel|direct_geometry|direct_copy N [--renderer software|opengl]
 //       20 frames at N sprites after a warm-up, the only ones that callgrind counts when run as
@@ -741,7 +744,7 @@ int main(int argc, char** argv)
             loadBefore.c_str(), loadAverage().c_str());
         std::printf("  keel                 %6d\n  direct geometry      %6d\n  direct copy/sprite   %6d\n", keel,
                     geometry, copies);
-        std::printf("  keel / best direct   %.2f\n", best > 0 ? static_cast<double>(keel) / best : 0.0);
+        std::printf("  keel / best direct, largest N   %.2f\n", best > 0 ? static_cast<double>(keel) / best : 0.0);
         // The same comparison by frame cost: at each count near the budget (the best direct
         // path's median within a quarter of it), that path's median over Keel's, both taken in
         // the same rounds; the median of those ratios.
@@ -753,8 +756,10 @@ int main(int argc, char** argv)
             }
         }
         if (!ratios.empty()) {
-            std::printf("  frame cost, best direct / keel   %.3f (median over the %zu counts near the budget)\n",
-                        median(ratios), ratios.size());
+            std::printf(
+                "  keel / best direct, frame rate  %.3f (the best direct path's frame cost over Keel's, median "
+                "over the %zu counts near the budget)\n",
+                median(ratios), ratios.size());
         }
         return 0;
     }
