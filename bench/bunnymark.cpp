@@ -280,15 +280,44 @@ private:
     std::vector<Bunny> bunnies_;
 };
 
-// The same sheet uploaded as a plain program does: straight alpha, SDL's standard blend and
-// its default filtering.
+// The 32-bit format with alpha whose colour channels lie as the window's do (ARGB8888 for a
+// window of RGB888), or RGBA32 when the window's format is not a 32-bit one.
+uint32_t windowOrderWithAlpha(SDL_Renderer* renderer)
+{
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const uint32_t format = window != nullptr ? SDL_GetWindowPixelFormat(window) : uint32_t{SDL_PIXELFORMAT_UNKNOWN};
+    int bits = 0;
+    Uint32 r = 0;
+    Uint32 g = 0;
+    Uint32 b = 0;
+    Uint32 a = 0;
+    if (SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a) != SDL_TRUE || SDL_BYTESPERPIXEL(format) != 4) {
+        return SDL_PIXELFORMAT_RGBA32;
+    }
+    const uint32_t withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
+    return withAlpha != SDL_PIXELFORMAT_UNKNOWN ? withAlpha : uint32_t{SDL_PIXELFORMAT_RGBA32};
+}
+
+// The same sheet uploaded as the fastest plain program does: converted once to the window's
+// channel order (with alpha), which the software renderer's fastest alpha blit needs (a texture
+// in another order, such as an image loader's RGBA, is blended through a generic blit at about
+// 0.6 of the speed; on OpenGL the order makes no difference to the draw); straight alpha, SDL's
+// standard blend and its default filtering.
 SDL_Texture* uploadSheet(SDL_Renderer* renderer)
 {
     const keel::Image sheet = makeSheet();
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
-    SDL_UpdateTexture(texture, nullptr, sheet.rgba.data(), sheet.width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const uint32_t format = windowOrderWithAlpha(renderer);
+    std::vector<uint8_t> pixels(sheet.rgba.size());
+    const int pitch = sheet.width * 4;
+    if (SDL_ConvertPixels(sheet.width, sheet.height, SDL_PIXELFORMAT_RGBA32, sheet.rgba.data(), pitch, format,
+                          pixels.data(), pitch) != 0) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
+    if (texture != nullptr) {
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
     return texture;
 }
 
@@ -301,6 +330,11 @@ public:
         }
         bunnies_ = makeBunnies(n);
         texture_ = uploadSheet(target_.renderer());
+        if (texture_ == nullptr) {
+            std::fprintf(stderr, "bunnymark: no texture (%s)\n", SDL_GetError());
+            target_.close();
+            return false;
+        }
         vertices_.resize(bunnies_.size() * 4);
         indices_.resize(bunnies_.size() * 6);
         for (size_t i = 0; i < bunnies_.size(); ++i) {
@@ -355,6 +389,11 @@ public:
         }
         bunnies_ = makeBunnies(n);
         texture_ = uploadSheet(target_.renderer());
+        if (texture_ == nullptr) {
+            std::fprintf(stderr, "bunnymark: no texture (%s)\n", SDL_GetError());
+            target_.close();
+            return false;
+        }
         return true;
     }
     void frame() override
