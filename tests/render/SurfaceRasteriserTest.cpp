@@ -1,7 +1,8 @@
 // The software renderer draws textured triangles (turned sprites, turned sheet frames, cut big
 // pictures) and particles' scaled copies straight into its target surface, and the pixels are
 // SDL's own: every scene here is drawn once by SDL (the renderer not told its surface) and once
-// by Keel, into targets of each 32-bit layout a window or a capture has, over a background whose
+// by Keel, into targets of each 32-bit layout a window or a capture has, from textures in the
+// target's channel order (as the renderer uploads them) and in others, over a background whose
 // every pixel differs, and the bytes must be the same. Where Keel cannot match SDL (a
 // render-texture target, a scale, a viewport offset, a copy over an edge), SDL keeps drawing.
 #include <cmath>
@@ -167,9 +168,11 @@ struct Drawn {
 // The scene drawn into a fresh target of the layout over a background of distinct pixels (the
 // unused byte of a layout without alpha set too, which SDL's rasteriser clears where it draws),
 // through a renderer set up as `prepare` leaves it: where it returns a render texture, into that,
-// shown on the target afterwards.
+// shown on the target afterwards. The renderer uploads its textures as for a target of
+// `orderOf` (by default the target's own layout).
 Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser,
-           const std::function<SDL_Texture*(SDL_Renderer*)>& prepare = nullptr)
+           const std::function<SDL_Texture*(SDL_Renderer*)>& prepare = nullptr,
+           uint32_t orderOf = SDL_PIXELFORMAT_UNKNOWN)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
     for (int y = 0; y < SIZE; ++y) {
@@ -187,7 +190,7 @@ Drawn draw(const DrawList& list, uint32_t format, bool ownRasteriser,
     }
     Drawn drawn;
     {
-        SdlRenderer renderer(sdl, false);
+        SdlRenderer renderer(sdl, false, orderOf == SDL_PIXELFORMAT_UNKNOWN ? format : orderOf);
         if (ownRasteriser) {
             renderer.setTargetSurface(surface);
         }
@@ -221,6 +224,13 @@ std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uin
     return a.size() == b.size() ? "none" : "sizes differ";
 }
 
+// The target's layout and the textures', for the messages.
+std::string layoutsOf(uint32_t format, uint32_t orderOf)
+{
+    const uint32_t texels = SdlRenderer::textureFormatFor(orderOf == SDL_PIXELFORMAT_UNKNOWN ? format : orderOf, true);
+    return std::string(SDL_GetPixelFormatName(format)) + " from " + SDL_GetPixelFormatName(texels);
+}
+
 class SurfaceRasteriserTest : public testing::TestWithParam<Scene> {};
 
 TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
@@ -231,13 +241,17 @@ TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
     scene.build(list, texture);
     const uint32_t formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32,
                                 SDL_PIXELFORMAT_BGRA8888};
+    // Textures in the target's own order, and in orders that differ from it (all four between them).
+    const uint32_t orders[] = {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA8888};
     for (const uint32_t format : formats) {
-        const char* layout = SDL_GetPixelFormatName(format);
-        const Drawn sdl = draw(list, format, false);
-        const Drawn ours = draw(list, format, true);
-        EXPECT_EQ(sdl.drawnDirectly, 0U) << layout;
-        EXPECT_GT(ours.drawnDirectly, 0U) << layout;
-        EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
+        for (const uint32_t order : orders) {
+            const std::string layout = layoutsOf(format, order);
+            const Drawn sdl = draw(list, format, false, nullptr, order);
+            const Drawn ours = draw(list, format, true, nullptr, order);
+            EXPECT_EQ(sdl.drawnDirectly, 0U) << layout;
+            EXPECT_GT(ours.drawnDirectly, 0U) << layout;
+            EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
+        }
     }
 }
 
@@ -277,6 +291,7 @@ std::vector<Scene> particleScenes()
              addParticle(list, t, Vec2(50, 85), 36, 30, Rgba(120, 200, 255, 255),
                          BlendFunc{BlendFunc::DST_COLOR, BlendFunc::ZERO});
              addParticle(list, t, Vec2(90, 30), 28, 60, Rgba(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+             addParticle(list, t, Vec2(100, 100), 26, 20, WHITE, BlendFunc{BlendFunc::ONE, BlendFunc::ZERO});
          }},
         // Those over an edge or a clip's edge, and those at the texture's own size, are SDL's
         // copies between ours, in order.
@@ -306,12 +321,17 @@ TEST_P(SurfaceRasteriserParticleTest, CopiesSdlsOwnPixelsIntoTheLayoutsSdlScales
     scene.build(list, texture);
     ASSERT_TRUE(list.getBatches()[0].uprightQuads);
     const uint32_t formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_ARGB8888};
+    // The target's own order (an unblended copy from a picture in the target's own layout is SDL's
+    // stretch, the rest its scaling blits) and orders that differ from it.
+    const uint32_t orders[] = {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA8888};
     for (const uint32_t format : formats) {
-        const char* layout = SDL_GetPixelFormatName(format);
-        const Drawn sdl = draw(list, format, false);
-        const Drawn ours = draw(list, format, true);
-        EXPECT_GT(ours.drawnDirectly, 0U) << layout;
-        EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
+        for (const uint32_t order : orders) {
+            const std::string layout = layoutsOf(format, order);
+            const Drawn sdl = draw(list, format, false, nullptr, order);
+            const Drawn ours = draw(list, format, true, nullptr, order);
+            EXPECT_GT(ours.drawnDirectly, 0U) << layout;
+            EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
+        }
     }
     // Into RGBA32 (a capture's) SDL scales through its generic blit, which steps otherwise.
     EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGBA32, true).drawnDirectly, 0U);
@@ -412,10 +432,12 @@ TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSu
         SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
         SDL_RenderClear(sdl);
         size_t drawnDirectly = 0;
+        uint32_t texels = SDL_PIXELFORMAT_UNKNOWN;
         {
             SdlRenderer renderer(sdl, false);
             renderer.submit(list, 1.0F, static_cast<float>(side));
             drawnDirectly = renderer.getLastDrawnDirectly();
+            texels = renderer.getTextureFormat();
         }
         std::vector<uint8_t> shown(static_cast<size_t>(side) * static_cast<size_t>(side) * 4U);
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4);
@@ -426,7 +448,7 @@ TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSu
         SDL_SetRenderDrawColor(alone, 10, 20, 30, 255);
         SDL_RenderClear(alone);
         {
-            SdlRenderer renderer(alone, false);
+            SdlRenderer renderer(alone, false, surface->format->format);
             renderer.submit(list, 1.0F, static_cast<float>(side));
         }
         std::vector<uint8_t> expected(shown.size());
@@ -436,6 +458,17 @@ TEST(SdlRendererTest, AWindowsSoftwareRendererDrawsTurnedSpritesIntoTheWindowsSu
 
         EXPECT_EQ(drawnDirectly, 4U) << side;
         EXPECT_TRUE(shown == expected) << side;
+        // Its textures are in the window's channel order, with alpha, which SDL blits fastest.
+        int bits = 0;
+        uint32_t masks[2][4] = {};
+        SDL_PixelFormatEnumToMasks(SDL_GetWindowPixelFormat(window), &bits, &masks[0][0], &masks[0][1], &masks[0][2],
+                                   &masks[0][3]);
+        SDL_PixelFormatEnumToMasks(texels, &bits, &masks[1][0], &masks[1][1], &masks[1][2], &masks[1][3]);
+        EXPECT_EQ(bits, 32) << SDL_GetPixelFormatName(texels);
+        EXPECT_TRUE(masks[0][0] == masks[1][0] && masks[0][1] == masks[1][1] && masks[0][2] == masks[1][2])
+            << SDL_GetPixelFormatName(texels) << " for a window of "
+            << SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(window));
+        EXPECT_NE(masks[1][3], 0U) << SDL_GetPixelFormatName(texels);
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);

@@ -76,6 +76,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool adoptTextures, uint32_t ta
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     customBlend_ = renderer_ != nullptr && SDL_SetRenderDrawBlendMode(renderer_, premultiplied) == 0;
+    textureFormat_ = textureFormatFor(targetFormat_, software_ && !customBlend_);
     // Measured (bench/bunnymark): the software renderer blits plain quads faster than it
     // rasterises them as triangles; OpenGL is fastest with one geometry call per batch.
     quadPath_ = software_ ? QuadPath::PLAIN_COPIES : QuadPath::GEOMETRY;
@@ -112,14 +113,37 @@ void SdlRenderer::releaseTextures()
     transient_.clear();
 }
 
+uint32_t SdlRenderer::textureFormatFor(uint32_t targetFormat, bool software)
+{
+    if (!software) {
+        return SDL_PIXELFORMAT_RGBA32;
+    }
+    switch (targetFormat) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888:
+        return SDL_PIXELFORMAT_ARGB8888;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888:
+        return SDL_PIXELFORMAT_ABGR8888;
+    case SDL_PIXELFORMAT_RGBX8888:
+    case SDL_PIXELFORMAT_RGBA8888:
+        return SDL_PIXELFORMAT_RGBA8888;
+    case SDL_PIXELFORMAT_BGRX8888:
+    case SDL_PIXELFORMAT_BGRA8888:
+        return SDL_PIXELFORMAT_BGRA8888;
+    default:
+        return SDL_PIXELFORMAT_RGBA32;
+    }
+}
+
 SDL_Texture* SdlRenderer::createSdlTexture(const Texture& texture) const
 {
     const Image& image = texture.getImage();
     // The software renderer keeps a streaming texture as it keeps a static one, and lets its pixels
     // be read (SDL_LockTexture), which drawing triangles straight into the target needs.
-    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                          image.width, image.height);
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, textureFormat_, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image.width, image.height);
     if (made == nullptr) {
         log("SdlRenderer: could not make a texture of %d x %d for \"%s\" (%s)", image.width, image.height,
             texture.getKey().c_str(), SDL_GetError());
@@ -136,6 +160,18 @@ SDL_Texture* SdlRenderer::createSdlTexture(const Texture& texture) const
             straight[i] = unpremultiplied(straight[i], a);
             straight[i + 1] = unpremultiplied(straight[i + 1], a);
             straight[i + 2] = unpremultiplied(straight[i + 2], a);
+        }
+        if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
+            // Converted once here, so that no draw converts it again.
+            std::vector<uint8_t> ordered(straight.size());
+            if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, straight.data(), image.width * 4,
+                                  textureFormat_, ordered.data(), image.width * 4) != 0) {
+                log("SdlRenderer: could not order the pixels of \"%s\" as %s (%s)", texture.getKey().c_str(),
+                    SDL_GetPixelFormatName(textureFormat_), SDL_GetError());
+                SDL_DestroyTexture(made);
+                return nullptr;
+            }
+            straight.swap(ordered);
         }
         SDL_UpdateTexture(made, nullptr, straight.data(), image.width * 4);
         SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
@@ -719,13 +755,18 @@ bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, 
                                     textureWidth, textureHeight)) {
         return false;
     }
+    uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || !SurfaceRasteriser::canRead(format)) {
+        return false;
+    }
     const DirectTarget direct = directTarget();
     void* pixels = nullptr;
     int pitch = 0;
     if (direct.surface == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
         return false;
     }
-    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight};
+    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight,
+                                           format};
     SurfaceRasteriser::draw(direct.surface, direct.clip, texels, mode, vertices_.data(), indices_.data(),
                             indices_.size());
     SDL_UnlockTexture(texture);
@@ -736,9 +777,13 @@ bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, 
 bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, const SDL_Rect& src,
                                  const SDL_FRect& dst, SDL_Color color, SDL_BlendMode mode, bool& sdlQueued)
 {
+    uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
     int textureWidth = 0;
     int textureHeight = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    if (SDL_QueryTexture(texture, &format, nullptr, &textureWidth, &textureHeight) != 0 ||
+        !SurfaceRasteriser::canRead(format)) {
+        return false;
+    }
     // The edges are whole pixels already, as SDL takes them; a copy far off any screen is SDL's.
     constexpr float REACH = 1e6F;
     if (!(std::fabs(dst.x) < REACH && std::fabs(dst.y) < REACH && std::fabs(dst.w) < REACH &&
@@ -761,7 +806,8 @@ bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* textur
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
         return false;
     }
-    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight};
+    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight,
+                                           format};
     SurfaceRasteriser::copyScaled(direct.surface, texels, src, at, color, mode);
     SDL_UnlockTexture(texture);
     ++lastDrawnDirectly_;

@@ -13,7 +13,8 @@
 // or after a device reset; one that does not (an off-screen capture) uploads for one submit
 // only and never touches the handle. Blend functions map to SDL blend modes; where the
 // renderer has no custom blend modes (software), textures are uploaded with straight alpha
-// and the nearest standard mode is used. The SDL_Renderer itself is not owned.
+// and the nearest standard mode is used, in the target's channel order (textureFormatFor). The
+// SDL_Renderer itself is not owned.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,14 @@ public:
     void setQuadPath(QuadPath path) { quadPath_ = path; }
     QuadPath getQuadPath() const { return quadPath_; }
     bool isSoftware() const { return software_; }
+    // The layout textures are uploaded in (see textureFormatFor).
+    uint32_t getTextureFormat() const { return textureFormat_; }
+    // RGBA32 on renderers with custom blend modes. On the software renderer, the target's own
+    // channel order with alpha (ARGB8888 for an RGB888 window): SDL blends a picture with its fast
+    // alpha blit only where its channels lie as the target's, and goes through a generic one,
+    // much slower, otherwise. RGBA32 where the target's layout has no such order. `software`: a
+    // renderer with the standard blend modes only (straight alpha).
+    static uint32_t textureFormatFor(uint32_t targetFormat, bool software);
     bool hasCustomBlendModes() const { return customBlend_; }
     SDL_Renderer* getRenderer() const { return renderer_; }
     // Whether a scaled backdrop's copy is kept for the frames to come (see copyScaledBackdrop).
@@ -143,6 +152,7 @@ private:
     bool software_ = false;
     bool customBlend_ = false;
     uint32_t targetFormat_ = SDL_PIXELFORMAT_RGBA32;
+    uint32_t textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     QuadPath quadPath_ = QuadPath::GEOMETRY;
     size_t lastCalls_ = 0;
     size_t lastDrawnDirectly_ = 0;

@@ -138,18 +138,34 @@ struct Modulation {
     bool alpha = false;
 };
 
-// Bytes R, G, B, A of an RGBA32 texel read as one 32-bit word.
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-constexpr uint32_t TEXEL_R = 0;
-constexpr uint32_t TEXEL_G = 8;
-constexpr uint32_t TEXEL_B = 16;
-constexpr uint32_t TEXEL_A = 24;
-#else
-constexpr uint32_t TEXEL_R = 24;
-constexpr uint32_t TEXEL_G = 16;
-constexpr uint32_t TEXEL_B = 8;
-constexpr uint32_t TEXEL_A = 0;
-#endif
+// Where a texel's channels lie in its 32-bit word (the packed layouts name them from the top
+// bit down, whatever the machine's byte order).
+struct TexelOrder {
+    uint32_t r = 0;
+    uint32_t g = 0;
+    uint32_t b = 0;
+    uint32_t a = 0;
+};
+
+bool texelOrderOf(uint32_t format, TexelOrder& order)
+{
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+        order = {16, 8, 0, 24};
+        return true;
+    case SDL_PIXELFORMAT_ABGR8888:
+        order = {0, 8, 16, 24};
+        return true;
+    case SDL_PIXELFORMAT_RGBA8888:
+        order = {24, 16, 8, 0};
+        return true;
+    case SDL_PIXELFORMAT_BGRA8888:
+        order = {8, 16, 24, 0};
+        return true;
+    default:
+        return false;
+    }
+}
 
 // What a triangle's rows share: the steps to the right, the texture and the target's layout.
 struct SpanShared {
@@ -161,6 +177,7 @@ struct SpanShared {
     Step v{0, 1};
     Step colors[4] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
     SDL_Color uniform{};
+    TexelOrder texel;
     Layout layout;
     Modulation modulate;
 };
@@ -202,10 +219,10 @@ void drawSpan(uint32_t* out, int64_t count, Walk& walk, Stepper (&colors)[4], co
         uint32_t texel = 0;
         std::memcpy(&texel, shared.texels + walk.offset(), sizeof texel);
         walk.advance(shared);
-        uint32_t r = (texel >> TEXEL_R) & 0xFFU;
-        uint32_t g = (texel >> TEXEL_G) & 0xFFU;
-        uint32_t b = (texel >> TEXEL_B) & 0xFFU;
-        uint32_t a = (texel >> TEXEL_A) & 0xFFU;
+        uint32_t r = (texel >> shared.texel.r) & 0xFFU;
+        uint32_t g = (texel >> shared.texel.g) & 0xFFU;
+        uint32_t b = (texel >> shared.texel.b) & 0xFFU;
+        uint32_t a = (texel >> shared.texel.a) & 0xFFU;
         uint32_t mr = shared.uniform.r;
         uint32_t mg = shared.uniform.g;
         uint32_t mb = shared.uniform.b;
@@ -324,6 +341,7 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRaster
     shared.v = Step(stepX[0] * dv0 + stepX[1] * dv1, area);
     shared.wholeOffset = shared.u.whole * 4 + shared.v.whole * shared.pitch;
     shared.uniform = t.color[0];
+    texelOrderOf(texture.format, shared.texel);
     shared.layout = layout;
     shared.modulate = {
         std::any_of(t.color, t.color + 3, [](const SDL_Color& c) { return c.r != 255 || c.g != 255 || c.b != 255; }),
@@ -431,6 +449,12 @@ void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const Surface
 
 }  // namespace
 
+bool SurfaceRasteriser::canRead(uint32_t textureFormat)
+{
+    TexelOrder order;
+    return texelOrderOf(textureFormat, order);
+}
+
 bool SurfaceRasteriser::canDrawInto(const SDL_Surface* target)
 {
     if (target == nullptr || target->pixels == nullptr || target->format == nullptr) {
@@ -523,8 +547,9 @@ bool SurfaceRasteriser::canCopyScaledInto(const SDL_Surface* target)
     if (!canDrawInto(target)) {
         return false;
     }
-    // The layouts SDL has a nearest-scaling blit of its own for from an RGBA32 picture; into the
-    // others it scales through a generic blit that steps otherwise.
+    // The layouts SDL has a nearest-scaling blit of its own for from a picture in any order
+    // canRead takes (or, in the picture's own layout unblended and unmodulated, a stretch that
+    // steps alike); into the others it scales through a generic blit that steps otherwise.
     const uint32_t format = target->format->format;
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
@@ -550,6 +575,7 @@ void SurfaceRasteriser::copyScaled(SDL_Surface* target, const Texels& texture, c
     shared.texels = texture.pixels;
     shared.pitch = texture.pitch;
     shared.uniform = color;
+    texelOrderOf(texture.format, shared.texel);
     shared.layout = layoutOf(target);
     shared.modulate = {color.r != 255 || color.g != 255 || color.b != 255, color.a != 255};
     switch (mode) {

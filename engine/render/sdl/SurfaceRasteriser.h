@@ -7,11 +7,12 @@
 // no draw converts through a generic pixel layout, and a copy needs none of the set-up SDL makes
 // again whenever a texture's colour changes.
 //
-// The checks (canDraw, canDrawInto, canCopyScaled, canCopyScaledInto) say where it cannot match
-// SDL, which then draws: a surface that is not 32 bits of 8-bit channels, a blend mode other than
-// none, blend, add or mod, a call SDL would partly turn into copies (two triangles forming an
-// upright rectangle), positions far outside any screen, texture coordinates outside 0-1, texel
-// arithmetic that would wrap, a copy that is unscaled or clipped. Nothing is owned.
+// The checks (canRead, canDraw, canDrawInto, canCopyScaled, canCopyScaledInto) say where it cannot
+// match SDL, which then draws: a texture or a surface that is not 32 bits of 8-bit channels (a
+// texture with alpha), a blend mode other than none, blend, add or mod, a call SDL would partly
+// turn into copies (two triangles forming an upright rectangle), positions far outside any screen,
+// texture coordinates outside 0-1, texel arithmetic that would wrap, a copy that is unscaled or
+// clipped. Nothing is owned.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +24,19 @@ namespace keel {
 
 class SurfaceRasteriser {
 public:
-    // A texture's pixels as the software renderer keeps them: RGBA32 (bytes R, G, B, A) with
-    // straight alpha.
+    // A texture's pixels as the software renderer keeps them: straight alpha, 32 bits a texel in
+    // `format`'s channel order (one canRead takes).
     struct Texels {
         const uint8_t* pixels = nullptr;
         int pitch = 0;
         int width = 0;
         int height = 0;
+        uint32_t format = SDL_PIXELFORMAT_RGBA32;
     };
+
+    // Whether texels of the layout are read: 8-bit channels with alpha in any of the four orders
+    // (ARGB8888, ABGR8888, RGBA8888, BGRA8888; RGBA32 is one of them).
+    static bool canRead(uint32_t textureFormat);
 
     // Whether the surface's pixels are a layout this rasteriser writes (32 bits, 8-bit channels,
     // with or without alpha).
@@ -42,8 +48,8 @@ public:
                         SDL_BlendMode mode, int textureWidth, int textureHeight);
 
     // Whether scaled copies into the surface are drawn as SDL draws them: SDL has a nearest-
-    // scaling blit of its own from RGBA32 pictures into these layouts; into the others it scales
-    // through a generic blit that steps otherwise.
+    // scaling blit of its own from pictures canRead takes into these layouts; into the others it
+    // scales through a generic blit that steps otherwise.
     static bool canCopyScaledInto(const SDL_Surface* target);
 
     // Whether a copy of `src` onto `dst` (whole pixels) is drawn as SDL would draw it: scaled (an
