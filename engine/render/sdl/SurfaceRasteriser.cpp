@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace keel {
 
@@ -147,20 +148,37 @@ struct TexelOrder {
     uint32_t a = 0;
 };
 
-bool texelOrderOf(uint32_t format, TexelOrder& order)
+// Each order is a template argument of the drawing below, so that its shifts are constants there.
+constexpr TexelOrder texelOrderOf(uint32_t format)
 {
     switch (format) {
     case SDL_PIXELFORMAT_ARGB8888:
-        order = {16, 8, 0, 24};
+        return {16, 8, 0, 24};
+    case SDL_PIXELFORMAT_ABGR8888:
+        return {0, 8, 16, 24};
+    case SDL_PIXELFORMAT_RGBA8888:
+        return {24, 16, 8, 0};
+    default:  // SDL_PIXELFORMAT_BGRA8888
+        return {8, 16, 24, 0};
+    }
+}
+
+// Calls `draw` with the texture's layout as a compile-time constant; false for a layout not read.
+template <typename Draw>
+bool withTexelOrder(uint32_t format, Draw&& draw)
+{
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+        draw(std::integral_constant<uint32_t, SDL_PIXELFORMAT_ARGB8888>());
         return true;
     case SDL_PIXELFORMAT_ABGR8888:
-        order = {0, 8, 16, 24};
+        draw(std::integral_constant<uint32_t, SDL_PIXELFORMAT_ABGR8888>());
         return true;
     case SDL_PIXELFORMAT_RGBA8888:
-        order = {24, 16, 8, 0};
+        draw(std::integral_constant<uint32_t, SDL_PIXELFORMAT_RGBA8888>());
         return true;
     case SDL_PIXELFORMAT_BGRA8888:
-        order = {8, 16, 24, 0};
+        draw(std::integral_constant<uint32_t, SDL_PIXELFORMAT_BGRA8888>());
         return true;
     default:
         return false;
@@ -177,7 +195,6 @@ struct SpanShared {
     Step v{0, 1};
     Step colors[4] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
     SDL_Color uniform{};
-    TexelOrder texel;
     Layout layout;
     Modulation modulate;
 };
@@ -210,19 +227,20 @@ struct ScaleWalk {
 
 // One row's run of pixels, SDL's blit arithmetic for the mode (straight-alpha source, integer
 // division by 255 at each step, as SDL rounds).
-template <SDL_BlendMode MODE, bool UNIFORM, typename Walk>
+template <SDL_BlendMode MODE, bool UNIFORM, uint32_t TEXELS, typename Walk>
 void drawSpan(uint32_t* out, int64_t count, Walk& walk, Stepper (&colors)[4], const SpanShared& shared)
 {
     const Layout& layout = shared.layout;
+    constexpr TexelOrder ORDER = texelOrderOf(TEXELS);
     const uint32_t opaque = layout.alpha ? 0xFFU << layout.aShift : 0U;
     for (int64_t i = 0; i < count; ++i, ++out) {
         uint32_t texel = 0;
         std::memcpy(&texel, shared.texels + walk.offset(), sizeof texel);
         walk.advance(shared);
-        uint32_t r = (texel >> shared.texel.r) & 0xFFU;
-        uint32_t g = (texel >> shared.texel.g) & 0xFFU;
-        uint32_t b = (texel >> shared.texel.b) & 0xFFU;
-        uint32_t a = (texel >> shared.texel.a) & 0xFFU;
+        uint32_t r = (texel >> ORDER.r) & 0xFFU;
+        uint32_t g = (texel >> ORDER.g) & 0xFFU;
+        uint32_t b = (texel >> ORDER.b) & 0xFFU;
+        uint32_t a = (texel >> ORDER.a) & 0xFFU;
         uint32_t mr = shared.uniform.r;
         uint32_t mg = shared.uniform.g;
         uint32_t mb = shared.uniform.b;
@@ -295,7 +313,7 @@ void drawSpan(uint32_t* out, int64_t count, Walk& walk, Stepper (&colors)[4], co
     }
 }
 
-template <SDL_BlendMode MODE, bool UNIFORM>
+template <SDL_BlendMode MODE, bool UNIFORM, uint32_t TEXELS>
 void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRasteriser::Texels& texture,
                   const Triangle& t, const Layout& layout)
 {
@@ -341,7 +359,6 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRaster
     shared.v = Step(stepX[0] * dv0 + stepX[1] * dv1, area);
     shared.wholeOffset = shared.u.whole * 4 + shared.v.whole * shared.pitch;
     shared.uniform = t.color[0];
-    texelOrderOf(texture.format, shared.texel);
     shared.layout = layout;
     shared.modulate = {
         std::any_of(t.color, t.color + 3, [](const SDL_Color& c) { return c.r != 255 || c.g != 255 || c.b != 255; }),
@@ -396,7 +413,7 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRaster
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(ahead + (last - first) * 4, 1);
             }
-            drawSpan<MODE, UNIFORM>(row, last - first + 1, walk, colors, shared);
+            drawSpan<MODE, UNIFORM, TEXELS>(row, last - first + 1, walk, colors, shared);
         }
         for (int e = 0; e < 3; ++e) {
             rowW[e] += stepY[e];
@@ -405,7 +422,7 @@ void drawTriangle(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRaster
 }
 
 // SDL's nearest-scaling blit of `src` onto `dst`, one row at a time.
-template <SDL_BlendMode MODE>
+template <SDL_BlendMode MODE, uint32_t TEXELS>
 void copyScaledRows(SDL_Surface* target, const SDL_Rect& src, const SDL_Rect& dst, const SpanShared& shared)
 {
     const uint32_t stepX = (static_cast<uint32_t>(src.w) << 16) / static_cast<uint32_t>(dst.w);
@@ -419,7 +436,7 @@ void copyScaledRows(SDL_Surface* target, const SDL_Rect& src, const SDL_Rect& ds
         walk.column = stepX / 2;
         walk.step = stepX;
         auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(dst.y + y) * target->pitch) + dst.x;
-        drawSpan<MODE, true>(row, dst.w, walk, unused, shared);
+        drawSpan<MODE, true, TEXELS>(row, dst.w, walk, unused, shared);
     }
 }
 
@@ -436,14 +453,14 @@ Layout layoutOf(const SDL_Surface* target)
     return layout;
 }
 
-template <SDL_BlendMode MODE>
+template <SDL_BlendMode MODE, uint32_t TEXELS>
 void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRasteriser::Texels& texture,
                         const Triangle& t, const Layout& layout)
 {
     if (sameColor(t.color[0], t.color[1]) && sameColor(t.color[1], t.color[2])) {
-        drawTriangle<MODE, true>(target, clip, texture, t, layout);
+        drawTriangle<MODE, true, TEXELS>(target, clip, texture, t, layout);
     } else {
-        drawTriangle<MODE, false>(target, clip, texture, t, layout);
+        drawTriangle<MODE, false, TEXELS>(target, clip, texture, t, layout);
     }
 }
 
@@ -451,8 +468,7 @@ void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const Surface
 
 bool SurfaceRasteriser::canRead(uint32_t textureFormat)
 {
-    TexelOrder order;
-    return texelOrderOf(textureFormat, order);
+    return withTexelOrder(textureFormat, [](auto) {});
 }
 
 bool SurfaceRasteriser::canDrawInto(const SDL_Surface* target)
@@ -525,20 +541,23 @@ void SurfaceRasteriser::draw(SDL_Surface* target, const SDL_Rect& clip, const Te
         if (t.signedArea == 0) {
             continue;
         }
-        switch (mode) {
-        case SDL_BLENDMODE_NONE:
-            drawTriangleOfMode<SDL_BLENDMODE_NONE>(target, clip, texture, t, layout);
-            break;
-        case SDL_BLENDMODE_BLEND:
-            drawTriangleOfMode<SDL_BLENDMODE_BLEND>(target, clip, texture, t, layout);
-            break;
-        case SDL_BLENDMODE_ADD:
-            drawTriangleOfMode<SDL_BLENDMODE_ADD>(target, clip, texture, t, layout);
-            break;
-        default:
-            drawTriangleOfMode<SDL_BLENDMODE_MOD>(target, clip, texture, t, layout);
-            break;
-        }
+        withTexelOrder(texture.format, [&](auto texels) {
+            constexpr uint32_t TEXELS = decltype(texels)::value;
+            switch (mode) {
+            case SDL_BLENDMODE_NONE:
+                drawTriangleOfMode<SDL_BLENDMODE_NONE, TEXELS>(target, clip, texture, t, layout);
+                break;
+            case SDL_BLENDMODE_BLEND:
+                drawTriangleOfMode<SDL_BLENDMODE_BLEND, TEXELS>(target, clip, texture, t, layout);
+                break;
+            case SDL_BLENDMODE_ADD:
+                drawTriangleOfMode<SDL_BLENDMODE_ADD, TEXELS>(target, clip, texture, t, layout);
+                break;
+            default:
+                drawTriangleOfMode<SDL_BLENDMODE_MOD, TEXELS>(target, clip, texture, t, layout);
+                break;
+            }
+        });
     }
 }
 
@@ -575,23 +594,25 @@ void SurfaceRasteriser::copyScaled(SDL_Surface* target, const Texels& texture, c
     shared.texels = texture.pixels;
     shared.pitch = texture.pitch;
     shared.uniform = color;
-    texelOrderOf(texture.format, shared.texel);
     shared.layout = layoutOf(target);
     shared.modulate = {color.r != 255 || color.g != 255 || color.b != 255, color.a != 255};
-    switch (mode) {
-    case SDL_BLENDMODE_NONE:
-        copyScaledRows<SDL_BLENDMODE_NONE>(target, src, dst, shared);
-        break;
-    case SDL_BLENDMODE_BLEND:
-        copyScaledRows<SDL_BLENDMODE_BLEND>(target, src, dst, shared);
-        break;
-    case SDL_BLENDMODE_ADD:
-        copyScaledRows<SDL_BLENDMODE_ADD>(target, src, dst, shared);
-        break;
-    default:
-        copyScaledRows<SDL_BLENDMODE_MOD>(target, src, dst, shared);
-        break;
-    }
+    withTexelOrder(texture.format, [&](auto texels) {
+        constexpr uint32_t TEXELS = decltype(texels)::value;
+        switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            copyScaledRows<SDL_BLENDMODE_NONE, TEXELS>(target, src, dst, shared);
+            break;
+        case SDL_BLENDMODE_BLEND:
+            copyScaledRows<SDL_BLENDMODE_BLEND, TEXELS>(target, src, dst, shared);
+            break;
+        case SDL_BLENDMODE_ADD:
+            copyScaledRows<SDL_BLENDMODE_ADD, TEXELS>(target, src, dst, shared);
+            break;
+        default:
+            copyScaledRows<SDL_BLENDMODE_MOD, TEXELS>(target, src, dst, shared);
+            break;
+        }
+    });
 }
 
 }  // namespace keel
