@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
 #include "render/DrawList.h"
 #include "render/Texture.h"
 #include "render/sdl/SdlRenderer.h"
@@ -244,20 +245,9 @@ TEST(SdlRendererTest, AnAdoptingRendererKeepsItsCopyUntilItGoes)
 // texel it shows.
 Ref<Texture> ramp(int width, int height)
 {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p =
-                &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(x * 256 / width);
-            p[1] = static_cast<uint8_t>(y * 256 / height);
-            p[2] = 200;
-            p[3] = 255;
-        }
-    }
+    const Image image = test::imageOf(width, height, [&](int x, int y) {
+        return Rgba(static_cast<uint8_t>(x * 256 / width), static_cast<uint8_t>(y * 256 / height), 200, 255);
+    });
     return Texture::create(image, "ramp");
 }
 

@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
 #include "render/DrawList.h"
 #include "render/Texture.h"
 #include "render/sdl/SdlRenderer.h"
@@ -29,22 +30,13 @@ constexpr int SIZE = 128;  // the target's side in pixels
 // so blending, modulation and the choice of texel all show. Premultiplied, as pictures are kept.
 Ref<Texture> pattern(int width, int height)
 {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p =
-                &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-            const int band = (x / 5 + y / 7) % 4;
-            const int alpha = band == 0 ? 0 : band == 1 ? 255 : band == 2 ? 96 + (x * 13 + y * 5) % 150 : 255;
-            p[0] = static_cast<uint8_t>((x * 37 + y * 11) % 256 * alpha / 255);
-            p[1] = static_cast<uint8_t>((x * 5 + y * 29) % 256 * alpha / 255);
-            p[2] = static_cast<uint8_t>(((255 - x * 3 - y) & 0xFF) * alpha / 255);
-            p[3] = static_cast<uint8_t>(alpha);
-        }
-    }
+    const Image image = test::imageOf(width, height, [](int x, int y) {
+        const int band = (x / 5 + y / 7) % 4;
+        const int alpha = band == 0 ? 0 : band == 1 ? 255 : band == 2 ? 96 + (x * 13 + y * 5) % 150 : 255;
+        return Rgba(static_cast<uint8_t>((x * 37 + y * 11) % 256 * alpha / 255),
+                    static_cast<uint8_t>((x * 5 + y * 29) % 256 * alpha / 255),
+                    static_cast<uint8_t>(((255 - x * 3 - y) & 0xFF) * alpha / 255), static_cast<uint8_t>(alpha));
+    });
     return Texture::create(image, "pattern");
 }
 

@@ -27,20 +27,26 @@ Rgba getPixel(const Image& image, int x, int y)
 
 }  // namespace
 
-Image quadrantImage(int width, int height, Rgba bottomLeft, Rgba bottomRight, Rgba topLeft, Rgba topRight)
+Image imageOf(int width, int height, const std::function<Rgba(int x, int y)>& pixel)
 {
     Image image;
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4U);
     for (int y = 0; y < height; ++y) {
-        const bool top = y < height / 2;
         for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
-            setPixel(image, x, y, top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight));
+            setPixel(image, x, y, pixel(x, y));
         }
     }
     return image;
+}
+
+Image quadrantImage(int width, int height, Rgba bottomLeft, Rgba bottomRight, Rgba topLeft, Rgba topRight)
+{
+    return imageOf(width, height, [&](int x, int y) {
+        const bool left = x < width / 2;
+        return y < height / 2 ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight);
+    });
 }
 
 Image solidImage(int width, int height, Rgba color)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 namespace keel::test {
 
+// A picture whose pixel at column x, row y (rows top to bottom) is pixel(x, y).
+Image imageOf(int width, int height, const std::function<Rgba(int x, int y)>& pixel);
 // A picture of four one-coloured quadrants (w and h even), rows top to bottom.
 Image quadrantImage(int width, int height, Rgba bottomLeft, Rgba bottomRight, Rgba topLeft, Rgba topRight);
 Image solidImage(int width, int height, Rgba color);
