@@ -536,6 +536,17 @@ double clockMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Each path's median of its costs, in the paths' order.
+std::vector<double> mediansOf(const std::vector<std::vector<double>>& costs)
+{
+    std::vector<double> medians;
+    medians.reserve(costs.size());
+    for (const std::vector<double>& path : costs) {
+        medians.push_back(median(path));
+    }
+    return medians;
+}
+
 // Every path at one count: in each of `trials` trials all paths are set up side by side, each
 // in its own window, and draw their frames in turns, one frame of each path a turn in an order
 // that turns by one path a turn, every frame timed on its own; a path's figure is the median of
@@ -573,12 +584,7 @@ std::vector<double> medianFrameCosts(const std::vector<Search>& searches, int n)
             }
         }
     }
-    std::vector<double> medians;
-    medians.reserve(count);
-    for (const std::vector<double>& frames : costs) {
-        medians.push_back(median(frames));
-    }
-    return medians;
+    return mediansOf(costs);
 }
 
 // The same in runs: in each trial every path in turn (the order turning by one path a trial)
@@ -602,12 +608,7 @@ std::vector<double> medianRunCosts(const std::vector<Search>& searches, int n)
             }
         }
     }
-    std::vector<double> medians;
-    medians.reserve(count);
-    for (const std::vector<double>& runs : costs) {
-        medians.push_back(median(runs));
-    }
-    return medians;
+    return mediansOf(costs);
 }
 
 std::vector<double> medianCosts(const std::vector<Search>& searches, int n)

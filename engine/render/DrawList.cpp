@@ -31,6 +31,37 @@ bool isCopyable(const Vertex* q)
     return oneColor && uprightUv;
 }
 
+struct Box {
+    float minX;
+    float maxX;
+    float minY;
+    float maxY;
+};
+
+// The box around `count` (at least one) vertices, scanned in their order so that a NaN corner
+// falls out the same way whatever the caller.
+inline Box boxAround(const Vertex* vertices, size_t count)
+{
+    Box box{vertices[0].position.x, vertices[0].position.x, vertices[0].position.y, vertices[0].position.y};
+    for (size_t i = 1; i < count; ++i) {
+        box.minX = std::min(box.minX, vertices[i].position.x);
+        box.maxX = std::max(box.maxX, vertices[i].position.x);
+        box.minY = std::min(box.minY, vertices[i].position.y);
+        box.maxY = std::max(box.maxY, vertices[i].position.y);
+    }
+    return box;
+}
+
+// Whether the box, grown by `reach` on every side, misses the view.
+bool missesView(const Box& box, const Rect& view, float reach)
+{
+    // A unit of margin: edges are rounded to whole pixels when drawn.
+    const float margin = reach + 1.0F;
+    // Written so that a NaN corner keeps the shape (every comparison with it is false).
+    return box.maxX + margin < view.getMinX() || box.minX - margin > view.getMaxX() ||
+           box.maxY + margin < view.getMinY() || box.minY - margin > view.getMaxY();
+}
+
 Rect intersect(const Rect& a, const Rect& b)
 {
     const float minX = std::max(a.getMinX(), b.getMinX());
@@ -66,45 +97,16 @@ bool DrawList::isOutsideView(const Vertex* vertices, size_t count, float reach) 
     if (view_.size.width <= 0.0F || view_.size.height <= 0.0F || count == 0) {
         return false;
     }
-    float minX = vertices[0].position.x;
-    float maxX = minX;
-    float minY = vertices[0].position.y;
-    float maxY = minY;
-    for (size_t i = 1; i < count; ++i) {
-        minX = std::min(minX, vertices[i].position.x);
-        maxX = std::max(maxX, vertices[i].position.x);
-        minY = std::min(minY, vertices[i].position.y);
-        maxY = std::max(maxY, vertices[i].position.y);
-    }
-    return isBoxOutsideView(minX, maxX, minY, maxY, reach);
+    return missesView(boxAround(vertices, count), view_, reach);
 }
 
 bool DrawList::isQuadOutsideView(const Vertex (&quad)[4], float reach) const
 {
+    // The count known here, so the scan is unrolled (one test a sprite).
     if (view_.size.width <= 0.0F || view_.size.height <= 0.0F) {
         return false;
     }
-    // In the order the general scan takes them, so a NaN corner falls out the same way.
-    float minX = quad[0].position.x;
-    float maxX = minX;
-    float minY = quad[0].position.y;
-    float maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, quad[i].position.x);
-        maxX = std::max(maxX, quad[i].position.x);
-        minY = std::min(minY, quad[i].position.y);
-        maxY = std::max(maxY, quad[i].position.y);
-    }
-    return isBoxOutsideView(minX, maxX, minY, maxY, reach);
-}
-
-bool DrawList::isBoxOutsideView(float minX, float maxX, float minY, float maxY, float reach) const
-{
-    // A unit of margin: edges are rounded to whole pixels when drawn.
-    const float margin = reach + 1.0F;
-    // Written so that a NaN corner keeps the shape (every comparison with it is false).
-    return maxX + margin < view_.getMinX() || minX - margin > view_.getMaxX() || maxY + margin < view_.getMinY() ||
-           minY - margin > view_.getMaxY();
+    return missesView(boxAround(quad, 4), view_, reach);
 }
 
 DrawList::Batch& DrawList::batchFor(Texture* texture, BlendFunc blend)

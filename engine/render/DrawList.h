@@ -121,7 +121,6 @@ private:
     bool isOutsideView(const Vertex* vertices, size_t count, float reach) const;
     // The same for a quad's four corners, unrolled (one test a sprite).
     bool isQuadOutsideView(const Vertex (&quad)[4], float reach) const;
-    bool isBoxOutsideView(float minX, float maxX, float minY, float maxY, float reach) const;
 
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -620,11 +620,4 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t p
     }
 }
 
-void Node::draw(DrawList& list, const AffineTransform& nodeToWorld)
-{
-    if (drawHook_) {
-        drawHook_(list, nodeToWorld);
-    }
-}
-
 }  // namespace keel

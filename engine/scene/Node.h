@@ -182,8 +182,14 @@ public:
     // subtree. The walk must not change the tree (draw hooks only draw).
     virtual void visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                        const Rgb& parentColor);
-    // Draws this node alone; the default draws nothing but the draw hook.
-    virtual void draw(DrawList& list, const AffineTransform& nodeToWorld);
+    // Draws this node alone; the default draws nothing but the draw hook. Inline: a sprite's
+    // draw ends with it on every visit.
+    virtual void draw(DrawList& list, const AffineTransform& nodeToWorld)
+    {
+        if (drawHook_) {
+            drawHook_(list, nodeToWorld);
+        }
+    }
     // Custom drawing at this node's place in the draw order (lines in world coordinates).
     void setDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     const DrawHook& getDrawHook() const { return drawHook_; }

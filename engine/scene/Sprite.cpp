@@ -290,9 +290,7 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
                                 corner(localX0_, localY1_, 2), corner(localX1_, localY1_, 3)};
         list.addQuad(texture_.get(), blend_, quad);
     }
-    if (getDrawHook()) {
-        Node::draw(list, nodeToWorld);
-    }
+    Node::draw(list, nodeToWorld);
 }
 
 }  // namespace keel

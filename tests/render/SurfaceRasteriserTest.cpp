@@ -223,18 +223,11 @@ std::string layoutsOf(uint32_t format, uint32_t orderOf)
     return std::string(SDL_GetPixelFormatName(format)) + " from " + SDL_GetPixelFormatName(texels);
 }
 
-class SurfaceRasteriserTest : public testing::TestWithParam<Scene> {};
-
-TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
+// The list drawn by SDL and by Keel's own drawing into each target layout, from textures in each
+// order (UNKNOWN: the target's own): the same pixels, all of Keel's drawn straight into the
+// target where it took some, none of SDL's.
+void expectSdlsPixels(const DrawList& list, const std::vector<uint32_t>& formats, const std::vector<uint32_t>& orders)
 {
-    const Scene& scene = GetParam();
-    Ref<Texture> texture = pattern(scene.textureWidth, scene.textureHeight);
-    DrawList list;
-    scene.build(list, texture);
-    const uint32_t formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32,
-                                SDL_PIXELFORMAT_BGRA8888};
-    // Textures in the target's own order, and in orders that differ from it (all four between them).
-    const uint32_t orders[] = {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA8888};
     for (const uint32_t format : formats) {
         for (const uint32_t order : orders) {
             const std::string layout = layoutsOf(format, order);
@@ -245,6 +238,20 @@ TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
             EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
         }
     }
+}
+
+class SurfaceRasteriserTest : public testing::TestWithParam<Scene> {};
+
+TEST_P(SurfaceRasteriserTest, DrawsSdlsOwnPixelsIntoEveryLayout)
+{
+    const Scene& scene = GetParam();
+    Ref<Texture> texture = pattern(scene.textureWidth, scene.textureHeight);
+    DrawList list;
+    scene.build(list, texture);
+    // Textures in the target's own order, and in orders that differ from it (all four between them).
+    expectSdlsPixels(
+        list, {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA8888},
+        {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA8888});
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftwareRenderer, SurfaceRasteriserTest, testing::ValuesIn(scenes()),
@@ -312,19 +319,10 @@ TEST_P(SurfaceRasteriserParticleTest, CopiesSdlsOwnPixelsIntoTheLayoutsSdlScales
     DrawList list;
     scene.build(list, texture);
     ASSERT_TRUE(list.getBatches()[0].uprightQuads);
-    const uint32_t formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_ARGB8888};
     // The target's own order (an unblended copy from a picture in the target's own layout is SDL's
     // stretch, the rest its scaling blits) and orders that differ from it.
-    const uint32_t orders[] = {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA8888};
-    for (const uint32_t format : formats) {
-        for (const uint32_t order : orders) {
-            const std::string layout = layoutsOf(format, order);
-            const Drawn sdl = draw(list, format, false, nullptr, order);
-            const Drawn ours = draw(list, format, true, nullptr, order);
-            EXPECT_GT(ours.drawnDirectly, 0U) << layout;
-            EXPECT_TRUE(sdl.pixels == ours.pixels) << layout << ": " << firstDifference(sdl.pixels, ours.pixels);
-        }
-    }
+    expectSdlsPixels(list, {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_ARGB8888},
+                     {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA8888});
     // Into RGBA32 (a capture's) SDL scales through its generic blit, which steps otherwise.
     EXPECT_EQ(draw(list, SDL_PIXELFORMAT_RGBA32, true).drawnDirectly, 0U);
 }

@@ -679,12 +679,11 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
     for (uint32_t i = first; i < end; ++i) {
         indices_[i - first] = static_cast<int>(sourceIndices[i] - low);
     }
-    int textureWidth = 0;
-    int textureHeight = 0;
+    SurfaceRasteriser::Texels texels;  // the texture's layout and size; its pixels once locked
     if (texture != nullptr && software_) {
-        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
-        fitSoftwareRasteriser(vertices_, indices_, scratchIndices_, static_cast<float>(textureWidth),
-                              static_cast<float>(textureHeight));
+        SDL_QueryTexture(texture, &texels.format, nullptr, &texels.width, &texels.height);
+        fitSoftwareRasteriser(vertices_, indices_, scratchIndices_, static_cast<float>(texels.width),
+                              static_cast<float>(texels.height));
     } else if (texture != nullptr && customBlend_) {
         const Image& image = batch.texture->getImage();
         const bool exact = batch.plainQuads && isPixelExact(list, batch, image.width, image.height, scale);
@@ -709,7 +708,7 @@ void SdlRenderer::drawGeometry(const DrawList& list, const DrawList::Batch& batc
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
     ++lastCalls_;
-    if (texture != nullptr && software_ && rasteriseIntoTarget(texture, mode, textureWidth, textureHeight)) {
+    if (texture != nullptr && software_ && rasteriseIntoTarget(texture, texels, mode)) {
         return;
     }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
@@ -749,24 +748,17 @@ SdlRenderer::DirectTarget SdlRenderer::directTarget()
     return direct;
 }
 
-bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight)
+bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SurfaceRasteriser::Texels texels, SDL_BlendMode mode)
 {
-    if (!SurfaceRasteriser::canDraw(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), mode,
-                                    textureWidth, textureHeight)) {
-        return false;
-    }
-    uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
-    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || !SurfaceRasteriser::canRead(format)) {
+    if (!SurfaceRasteriser::canRead(texels.format) ||
+        !SurfaceRasteriser::canDraw(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), mode,
+                                    texels.width, texels.height)) {
         return false;
     }
     const DirectTarget direct = directTarget();
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (direct.surface == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    if (direct.surface == nullptr || !lockTexels(texture, texels)) {
         return false;
     }
-    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight,
-                                           format};
     SurfaceRasteriser::draw(direct.surface, direct.clip, texels, mode, vertices_.data(), indices_.data(),
                             indices_.size());
     SDL_UnlockTexture(texture);
@@ -774,16 +766,20 @@ bool SdlRenderer::rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, 
     return true;
 }
 
-bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, const SDL_Rect& src,
-                                 const SDL_FRect& dst, SDL_Color color, SDL_BlendMode mode, bool& sdlQueued)
+bool SdlRenderer::lockTexels(SDL_Texture* texture, SurfaceRasteriser::Texels& texels)
 {
-    uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
-    int textureWidth = 0;
-    int textureHeight = 0;
-    if (SDL_QueryTexture(texture, &format, nullptr, &textureWidth, &textureHeight) != 0 ||
-        !SurfaceRasteriser::canRead(format)) {
+    void* pixels = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &texels.pitch) != 0) {
         return false;
     }
+    texels.pixels = static_cast<const uint8_t*>(pixels);
+    return true;
+}
+
+bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, SurfaceRasteriser::Texels texels,
+                                 const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, SDL_BlendMode mode,
+                                 bool& sdlQueued)
+{
     // The edges are whole pixels already, as SDL takes them; a copy far off any screen is SDL's.
     constexpr float REACH = 1e6F;
     if (!(std::fabs(dst.x) < REACH && std::fabs(dst.y) < REACH && std::fabs(dst.w) < REACH &&
@@ -792,22 +788,16 @@ bool SdlRenderer::copyIntoTarget(const DirectTarget& direct, SDL_Texture* textur
     }
     const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                       static_cast<int>(dst.h)};
-    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
-    if (!SurfaceRasteriser::canCopyScaled(src, at, direct.clip, textureWidth, textureHeight, mode) ||
-        SDL_GetTextureScaleMode(texture, &sampling) != 0 || sampling != SDL_ScaleModeNearest) {
+    if (!SurfaceRasteriser::canCopyScaled(src, at, direct.clip, texels.width, texels.height, mode)) {
         return false;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
     if (sdlQueued) {
         SDL_RenderFlush(renderer_);
         sdlQueued = false;
     }
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    if (!lockTexels(texture, texels)) {
         return false;
     }
-    const SurfaceRasteriser::Texels texels{static_cast<const uint8_t*>(pixels), pitch, textureWidth, textureHeight,
-                                           format};
     SurfaceRasteriser::copyScaled(direct.surface, texels, src, at, color, mode);
     SDL_UnlockTexture(texture);
     ++lastDrawnDirectly_;
@@ -858,20 +848,22 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
     const std::vector<Vertex>& vertices = list.getVertices();
     const std::vector<uint32_t>& indices = list.getIndices();
     const SDL_BlendMode mode = blendModeFor(list, batch);
-    int textureWidth = 0;
-    int textureHeight = 0;
+    SurfaceRasteriser::Texels texels;  // the texture's layout and size; its pixels once locked
     if (texture != nullptr) {
         SDL_SetTextureBlendMode(texture, mode);
-        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        SDL_QueryTexture(texture, &texels.format, nullptr, &texels.width, &texels.height);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
-    const auto texelsWide = static_cast<float>(textureWidth);
-    const auto texelsHigh = static_cast<float>(textureHeight);
+    const auto texelsWide = static_cast<float>(texels.width);
+    const auto texelsHigh = static_cast<float>(texels.height);
     // Particles (turned quads drawn upright, at many sizes and colours) are copied straight into
-    // the target where it can be reached; the rest of their copies are SDL's, in order.
+    // the target where it can be reached and the texture is read as SDL samples it (nearest);
+    // the rest of their copies are SDL's, in order.
     DirectTarget direct;
-    if (texture != nullptr && batch.uprightQuads && !batch.plainQuads) {
+    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+    if (texture != nullptr && batch.uprightQuads && !batch.plainQuads && SurfaceRasteriser::canRead(texels.format) &&
+        SDL_GetTextureScaleMode(texture, &sampling) == 0 && sampling == SDL_ScaleModeNearest) {
         direct = directTarget();
         if (direct.surface != nullptr && !SurfaceRasteriser::canCopyScaledInto(direct.surface)) {
             direct.surface = nullptr;
@@ -940,7 +932,7 @@ void SdlRenderer::drawPlainQuads(const DrawList& list, const DrawList::Batch& ba
             }
             const bool scaled = static_cast<float>(src.w) != dst.w || static_cast<float>(src.h) != dst.h;
             if (flip == SDL_FLIP_NONE && direct.surface != nullptr &&
-                copyIntoTarget(direct, texture, src, dst, color, mode, sdlQueued)) {
+                copyIntoTarget(direct, texture, texels, src, dst, color, mode, sdlQueued)) {
                 // drawn straight into the target
             } else if (flip == SDL_FLIP_NONE && scaled && &batch == backdropBatch_ &&
                        copyScaledBackdrop(batch.texture, texture, src, dst)) {

@@ -26,6 +26,7 @@
 
 #include "core/Ref.h"
 #include "render/DrawList.h"
+#include "render/sdl/SurfaceRasteriser.h"
 
 namespace keel {
 
@@ -113,7 +114,8 @@ private:
                       float pixelHeight);
     // The software renderer's textured triangles (vertices_, indices_) drawn straight into the
     // target surface; false, having drawn nothing, where SDL must draw them.
-    bool rasteriseIntoTarget(SDL_Texture* texture, SDL_BlendMode mode, int textureWidth, int textureHeight);
+    // `texels`: the texture's layout and size.
+    bool rasteriseIntoTarget(SDL_Texture* texture, SurfaceRasteriser::Texels texels, SDL_BlendMode mode);
     // The software renderer's own drawing goes into `surface` within `clip` (the renderer's clip
     // in its viewport); no surface where pixels do not map one to one onto one it can reach.
     struct DirectTarget {
@@ -122,10 +124,13 @@ private:
     };
     // The target for drawing directly, SDL's queue flushed; none where SDL must draw.
     DirectTarget directTarget();
+    // Fills in the pixels and pitch of `texels` (the texture's layout and size) from SDL's own copy.
+    static bool lockTexels(SDL_Texture* texture, SurfaceRasteriser::Texels& texels);
     // A particle's copy drawn straight into the target; false, having drawn nothing, where SDL
     // must draw it. `sdlQueued`: whether SDL has draws queued that must land first.
-    bool copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
-                        SDL_Color color, SDL_BlendMode mode, bool& sdlQueued);
+    bool copyIntoTarget(const DirectTarget& direct, SDL_Texture* texture, SurfaceRasteriser::Texels texels,
+                        const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color, SDL_BlendMode mode,
+                        bool& sdlQueued);
     void drawPlainQuads(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture, float scale,
                         float pixelHeight);
     // A batch of plain quads mixed with others (a turned quad, a line, triangles), for the copies

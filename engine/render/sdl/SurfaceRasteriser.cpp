@@ -185,6 +185,36 @@ bool withTexelOrder(uint32_t format, Draw&& draw)
     }
 }
 
+// The blend modes whose arithmetic is written here.
+bool isKnownMode(SDL_BlendMode mode)
+{
+    return mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD ||
+           mode == SDL_BLENDMODE_MOD;
+}
+
+// Calls `draw` with the texture's layout and the blend mode (one of isKnownMode's) as
+// compile-time constants; nothing for a layout not read.
+template <typename Draw>
+void withTexelOrderAndMode(uint32_t format, SDL_BlendMode mode, Draw&& draw)
+{
+    withTexelOrder(format, [&](auto texels) {
+        switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            draw(texels, std::integral_constant<SDL_BlendMode, SDL_BLENDMODE_NONE>());
+            break;
+        case SDL_BLENDMODE_BLEND:
+            draw(texels, std::integral_constant<SDL_BlendMode, SDL_BLENDMODE_BLEND>());
+            break;
+        case SDL_BLENDMODE_ADD:
+            draw(texels, std::integral_constant<SDL_BlendMode, SDL_BLENDMODE_ADD>());
+            break;
+        default:
+            draw(texels, std::integral_constant<SDL_BlendMode, SDL_BLENDMODE_MOD>());
+            break;
+        }
+    });
+}
+
 // What a triangle's rows share: the steps to the right, the texture and the target's layout.
 struct SpanShared {
     const uint8_t* texels = nullptr;
@@ -453,17 +483,6 @@ Layout layoutOf(const SDL_Surface* target)
     return layout;
 }
 
-template <SDL_BlendMode MODE, uint32_t TEXELS>
-void drawTriangleOfMode(SDL_Surface* target, const SDL_Rect& clip, const SurfaceRasteriser::Texels& texture,
-                        const Triangle& t, const Layout& layout)
-{
-    if (sameColor(t.color[0], t.color[1]) && sameColor(t.color[1], t.color[2])) {
-        drawTriangle<MODE, true, TEXELS>(target, clip, texture, t, layout);
-    } else {
-        drawTriangle<MODE, false, TEXELS>(target, clip, texture, t, layout);
-    }
-}
-
 }  // namespace
 
 bool SurfaceRasteriser::canRead(uint32_t textureFormat)
@@ -484,8 +503,7 @@ bool SurfaceRasteriser::canDrawInto(const SDL_Surface* target)
 bool SurfaceRasteriser::canDraw(const SDL_Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
                                 SDL_BlendMode mode, int textureWidth, int textureHeight)
 {
-    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD &&
-        mode != SDL_BLENDMODE_MOD) {
+    if (!isKnownMode(mode)) {
         return false;
     }
     if (vertexCount < 3 || indexCount % 3 != 0 || textureWidth <= 0 || textureHeight <= 0) {
@@ -535,30 +553,23 @@ void SurfaceRasteriser::draw(SDL_Surface* target, const SDL_Rect& clip, const Te
                              const SDL_Vertex* vertices, const int* indices, size_t indexCount)
 {
     const Layout layout = layoutOf(target);
-    for (size_t i = 0; i + 3 <= indexCount; i += 3) {
-        const SDL_Vertex* corners[3] = {&vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]};
-        const Triangle t = setUp(corners, texture.width, texture.height);
-        if (t.signedArea == 0) {
-            continue;
-        }
-        withTexelOrder(texture.format, [&](auto texels) {
-            constexpr uint32_t TEXELS = decltype(texels)::value;
-            switch (mode) {
-            case SDL_BLENDMODE_NONE:
-                drawTriangleOfMode<SDL_BLENDMODE_NONE, TEXELS>(target, clip, texture, t, layout);
-                break;
-            case SDL_BLENDMODE_BLEND:
-                drawTriangleOfMode<SDL_BLENDMODE_BLEND, TEXELS>(target, clip, texture, t, layout);
-                break;
-            case SDL_BLENDMODE_ADD:
-                drawTriangleOfMode<SDL_BLENDMODE_ADD, TEXELS>(target, clip, texture, t, layout);
-                break;
-            default:
-                drawTriangleOfMode<SDL_BLENDMODE_MOD, TEXELS>(target, clip, texture, t, layout);
-                break;
+    withTexelOrderAndMode(texture.format, mode, [&](auto texels, auto blend) {
+        constexpr uint32_t TEXELS = decltype(texels)::value;
+        constexpr SDL_BlendMode MODE = decltype(blend)::value;
+        for (size_t i = 0; i + 3 <= indexCount; i += 3) {
+            const SDL_Vertex* corners[3] = {&vertices[indices[i]], &vertices[indices[i + 1]],
+                                            &vertices[indices[i + 2]]};
+            const Triangle t = setUp(corners, texture.width, texture.height);
+            if (t.signedArea == 0) {
+                continue;
             }
-        });
-    }
+            if (sameColor(t.color[0], t.color[1]) && sameColor(t.color[1], t.color[2])) {
+                drawTriangle<MODE, true, TEXELS>(target, clip, texture, t, layout);
+            } else {
+                drawTriangle<MODE, false, TEXELS>(target, clip, texture, t, layout);
+            }
+        }
+    });
 }
 
 bool SurfaceRasteriser::canCopyScaledInto(const SDL_Surface* target)
@@ -577,14 +588,12 @@ bool SurfaceRasteriser::canCopyScaled(const SDL_Rect& src, const SDL_Rect& dst, 
                                       int textureHeight, SDL_BlendMode mode)
 {
     constexpr int SIZE_LIMIT = 32767;  // SDL steps by the size times 65536 in an int
-    const bool knownMode = mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD ||
-                           mode == SDL_BLENDMODE_MOD;
     const bool scaled = src.w != dst.w || src.h != dst.h;
     const bool inTexture = src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.w <= SIZE_LIMIT &&
                            src.h <= SIZE_LIMIT && src.x + src.w <= textureWidth && src.y + src.h <= textureHeight;
     const bool inClip = dst.w > 0 && dst.h > 0 && dst.x >= clip.x && dst.y >= clip.y &&
                         dst.x + dst.w <= clip.x + clip.w && dst.y + dst.h <= clip.y + clip.h;
-    return knownMode && scaled && inTexture && inClip;
+    return isKnownMode(mode) && scaled && inTexture && inClip;
 }
 
 void SurfaceRasteriser::copyScaled(SDL_Surface* target, const Texels& texture, const SDL_Rect& src, const SDL_Rect& dst,
@@ -596,22 +605,8 @@ void SurfaceRasteriser::copyScaled(SDL_Surface* target, const Texels& texture, c
     shared.uniform = color;
     shared.layout = layoutOf(target);
     shared.modulate = {color.r != 255 || color.g != 255 || color.b != 255, color.a != 255};
-    withTexelOrder(texture.format, [&](auto texels) {
-        constexpr uint32_t TEXELS = decltype(texels)::value;
-        switch (mode) {
-        case SDL_BLENDMODE_NONE:
-            copyScaledRows<SDL_BLENDMODE_NONE, TEXELS>(target, src, dst, shared);
-            break;
-        case SDL_BLENDMODE_BLEND:
-            copyScaledRows<SDL_BLENDMODE_BLEND, TEXELS>(target, src, dst, shared);
-            break;
-        case SDL_BLENDMODE_ADD:
-            copyScaledRows<SDL_BLENDMODE_ADD, TEXELS>(target, src, dst, shared);
-            break;
-        default:
-            copyScaledRows<SDL_BLENDMODE_MOD, TEXELS>(target, src, dst, shared);
-            break;
-        }
+    withTexelOrderAndMode(texture.format, mode, [&](auto texels, auto blend) {
+        copyScaledRows<decltype(blend)::value, decltype(texels)::value>(target, src, dst, shared);
     });
 }
 
